@@ -1,0 +1,47 @@
+# The two commands of the README: `make test` and `make demo`. Both install what is missing
+# first (scripts/setup.sh), then configure and build once in build/.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: all setup configure build test demo sanitize fuzz bench clean format
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
+
+demo: build
+	@scripts/demo.sh $(BUILD)
+
+# The same tests built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: setup
+	@CXX=clang++ cmake -S . -B build-asan -G Ninja -DQG_SANITIZE=ON -DQG_BENCH=OFF >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 600
+
+# Each libFuzzer target for FUZZ_SECONDS seconds.
+FUZZ_SECONDS ?= 10
+fuzz: setup
+	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQG_FUZZ=ON -DQG_TESTS=OFF -DQG_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+bench: build
+	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+format:
+	@find src tools tests fuzz bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf $(BUILD) build-asan build-fuzz

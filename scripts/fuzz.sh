@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for a few seconds each; fails when any of them finds a
+# crash. Targets run in parallel, each with its own corpus folder under the build.
+set -euo pipefail
+build=$1
+seconds=${2:-10}
+shopt -s nullglob
+targets=("$build"/*_fuzz)
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 0; }
+pids=()
+for t in "${targets[@]}"; do
+  name=$(basename "$t")
+  corpus="$build/corpus/$name"
+  mkdir -p "$corpus"
+  seeds="fuzz/seeds/$name"
+  args=("$corpus")
+  [ -d "$seeds" ] && args+=("$seeds")
+  "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$build/$name-" \
+    "${args[@]}" >"$build/$name.log" 2>&1 &
+  pids+=("$!:$name")
+done
+status=0
+for entry in "${pids[@]}"; do
+  pid=${entry%%:*}; name=${entry#*:}
+  if wait "$pid"; then
+    echo "fuzz $name: ok ($(grep -Eo '#[0-9]+' "$build/$name.log" | tail -1) runs)"
+  else
+    echo "fuzz $name: FAILED"; tail -40 "$build/$name.log"; status=1
+  fi
+done
+exit $status

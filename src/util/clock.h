@@ -1,0 +1,62 @@
+#pragma once
+// The one source of the date, the time of day and monotonic time. Production code uses
+// SystemClock; tests use ManualClock, whose waits advance time instead of sleeping.
+
+#include <cstdint>
+
+namespace qg {
+
+struct DateTime {
+  int year = 1900;  // full year, e.g. 1992
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // The local wall-clock date and time.
+  virtual DateTime Now() const = 0;
+  // Milliseconds on a clock that never goes back.
+  virtual std::int64_t MonotonicMs() const = 0;
+  // Blocks for ms milliseconds (a test clock advances instead).
+  virtual void Sleep(std::int64_t ms) = 0;
+};
+
+class SystemClock final : public Clock {
+ public:
+  DateTime Now() const override;
+  std::int64_t MonotonicMs() const override;
+  void Sleep(std::int64_t ms) override;
+};
+
+// The process's real clock.
+Clock& RealClock();
+
+// A clock that stands still until told to move; Sleep moves it.
+class ManualClock final : public Clock {
+ public:
+  explicit ManualClock(DateTime start = {1992, 1, 1, 12, 0, 0, 0}) : now_(start) {}
+  DateTime Now() const override { return now_; }
+  std::int64_t MonotonicMs() const override { return mono_; }
+  void Sleep(std::int64_t ms) override {
+    slept_ += ms > 0 ? ms : 0;
+    Advance(ms);
+  }
+
+  void Set(DateTime t) { now_ = t; }
+  // Moves both clocks on; the wall clock carries into minutes, hours and days.
+  void Advance(std::int64_t ms);
+  std::int64_t sleptMs() const { return slept_; }
+
+ private:
+  DateTime now_;
+  std::int64_t mono_ = 0;
+  std::int64_t slept_ = 0;
+};
+
+}  // namespace qg
