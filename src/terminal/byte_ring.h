@@ -1,0 +1,63 @@
+#pragma once
+// A ring of 3000 bytes with write and read positions counting 1..3000 and a count of the
+// bytes held, as the serial driver's receive and transmit rings.
+
+#include <array>
+#include <cstdint>
+
+namespace qg {
+
+class ByteRing {
+ public:
+  static constexpr std::uint16_t kSize = 3000;
+
+  // Positions 1, count 0. The bytes themselves are left as they are.
+  void Reset() {
+    writePos_ = 1;
+    readPos_ = 1;
+    count_ = 0;
+  }
+  bool empty() const { return count_ == 0; }
+  bool full() const { return count_ >= kSize; }
+  std::uint16_t count() const { return count_; }
+  std::uint16_t writePos() const { return writePos_; }
+  std::uint16_t readPos() const { return readPos_; }
+
+  // Stores one byte; false (nothing stored) when the ring is full.
+  bool Put(std::uint8_t b) {
+    if (full()) return false;
+    bytes_[writePos_ - 1] = b;
+    writePos_ = Next(writePos_);
+    ++count_;
+    return true;
+  }
+  // Takes the oldest byte; the ring must not be empty.
+  std::uint8_t Take() {
+    std::uint8_t b = bytes_[readPos_ - 1];
+    readPos_ = Next(readPos_);
+    --count_;
+    return b;
+  }
+  // The bytes from the read position up to the end of the storage or of the held bytes,
+  // whichever comes first: one piece that can be written out in one call.
+  const std::uint8_t* ReadSpan(std::uint16_t* length) const {
+    std::uint16_t toEnd = static_cast<std::uint16_t>(kSize - readPos_ + 1);
+    *length = count_ < toEnd ? count_ : toEnd;
+    return &bytes_[readPos_ - 1];
+  }
+  // Drops n bytes from the read side (n at most the count).
+  void Consume(std::uint16_t n) {
+    readPos_ = static_cast<std::uint16_t>((readPos_ - 1 + n) % kSize + 1);
+    count_ = static_cast<std::uint16_t>(count_ - n);
+  }
+
+ private:
+  static std::uint16_t Next(std::uint16_t pos) { return pos == kSize ? 1 : pos + 1; }
+
+  std::array<std::uint8_t, kSize> bytes_{};
+  std::uint16_t writePos_ = 0;  // zero at program start; a port selection resets to 1
+  std::uint16_t readPos_ = 0;
+  std::uint16_t count_ = 0;
+};
+
+}  // namespace qg

@@ -1,0 +1,127 @@
+#pragma once
+// The caller's line: the door's own ring driver or the polled direct driver, on a descriptor.
+//
+// The PC's UART is replaced by a descriptor (a serial tty, a pseudo-terminal, a socket or a
+// pipe); the interrupt handler's work is Pump(), which runs inside every kick, send and wait.
+// Waits block in poll(2) on the line; nothing spins.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "terminal/byte_ring.h"
+#include "terminal/com_port.h"
+#include "terminal/line_device.h"
+
+namespace qg {
+
+struct LineSettings {
+  std::uint16_t comPort = 0;  // from PCBOARD.DAT; 0 for none
+  bool serialBios = false;    // configuration line 1 chose the polled direct driver
+  bool ignoreCts = false;     // send without waiting for clear-to-send
+  bool strip7 = false;        // a 7-bit line: the ring driver clears bit 7 of what it reads
+  bool localCall = false;     // no caller on a line: nothing is opened
+  std::string comdev;         // COMDEV: a device path, "stdio", "fd:N"; empty for /dev/ttyS<n-1>
+};
+
+class SerialLine {
+ public:
+  static constexpr std::uint16_t kRingSize = ByteRing::kSize;  // 3000
+  static constexpr std::uint16_t kHighWater = 2700;
+  static constexpr std::uint16_t kLowWater = 2400;
+  static constexpr std::uint8_t kNoKey = 227;
+  static constexpr std::uint8_t kCtrlK = 11;
+  static constexpr std::uint8_t kCtrlS = 19;
+
+  // The descriptors "stdio" stands for (standard input and output unless a test says otherwise).
+  struct StdioFds {
+    int in = 0;
+    int out = 1;
+  };
+
+  explicit SerialLine(LineSettings settings);
+  SerialLine(LineSettings settings, StdioFds stdio);
+  // A line on a device the caller made (tests use this for a serial tty they imitate).
+  SerialLine(LineSettings settings, std::unique_ptr<LineDevice> device);
+  ~SerialLine();
+  SerialLine(const SerialLine&) = delete;
+  SerialLine& operator=(const SerialLine&) = delete;
+
+  // Port selection, then the line opened, its terminal settings saved and set raw. In a local
+  // call, or when the port has no address or interrupt line, or the device cannot be opened,
+  // comPort becomes 0 and every later operation does nothing.
+  void OpenPort();
+  // WaitSent (ring driver), then the line's terminal settings and descriptor flags put back as
+  // they were found. Afterwards the direct driver is used (the descriptor stays open).
+  void ClosePort();
+
+  void SendText(std::string_view text);
+  bool CharReady();
+  // The next received byte, blocking in poll until one comes; 227 when none can come.
+  std::uint8_t ReadChar();
+  bool CarrierPresent();
+  void WaitSent();
+  void WaitRoom();
+  void DropDtr();
+  void RaiseDtr();
+
+  void SetPauseChar(std::uint8_t c) { pauseChar_ = c; }
+  std::uint8_t pauseChar() const { return pauseChar_; }
+  // Empties both rings (used by CancelOutput).
+  void CancelRings();
+  // Called from the receive step when the caller's Ctrl-K arrives; CancelOutput goes here.
+  std::function<void()> onCancel;
+
+  // The descriptor to poll for received bytes; -1 without a line or after the hang-up.
+  int Fd() const;
+  // The interrupt handler's work: moves bytes between the descriptor and the rings with all the
+  // receive rules. Never blocks.
+  void Pump();
+
+  std::uint16_t comPort() const { return port_.comPort; }
+  std::uint16_t comBase() const { return port_.comBase; }
+  std::uint16_t comIrq() const { return port_.comIrq; }
+  bool no16550() const { return port_.no16550; }
+  const LineErrors& lineErrors() const { return lineErrors_; }
+  bool IsSerialTty() const;
+  bool serialBios() const { return settings_.serialBios; }
+  bool paused() const { return pauseReceived_; }
+  bool hungUp() const { return hungUp_; }
+  // The errno of a failed open of the line; 0 when it opened or nothing was to be opened.
+  int openError() const { return openError_; }
+  std::uint16_t txCount() const { return tx_.count(); }
+  std::uint16_t rxCount() const { return rx_.count(); }
+
+ private:
+  bool HasLine() const;
+  bool MayTransmit();
+  void ReceiveStep(std::uint8_t byte);
+  void StoreReceived(std::uint8_t byte);
+  void ReceiveAvailable();
+  void TransmitAvailable();
+  void CountLineErrors();
+  void LoseCarrier();
+  void WaitForLine(bool forWrite);
+  void Kick();
+  void SendDirect(std::string_view text);
+  void PollDirect();
+
+  LineSettings settings_;
+  StdioFds stdio_;
+  std::unique_ptr<LineDevice> device_;
+  PortAddress port_;
+  ByteRing rx_;
+  ByteRing tx_;
+  LineErrors lineErrors_;
+  LineCounters lastCounters_;
+  std::uint8_t pauseChar_ = kCtrlS;
+  bool pauseReceived_ = false;
+  bool transmitBusy_ = false;
+  bool hungUp_ = false;
+  bool opened_ = false;
+  int openError_ = 0;
+};
+
+}  // namespace qg
