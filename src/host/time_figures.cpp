@@ -1,0 +1,62 @@
+#include "host/time_figures.h"
+
+#include <string>
+
+#include "host/board_settings.h"
+#include "host/door_info.h"
+#include "host/user_record.h"
+#include "util/dates.h"
+
+namespace qg {
+
+namespace {
+
+// The minute of the day, carried past midnight when the call began before it.
+std::int32_t MinuteOfCall(std::int32_t minute, std::int32_t logonMinute) {
+  return minute < logonMinute ? minute + 1440 : minute;
+}
+
+// A two-digit part of HH:MM; a part that is not a number counts 0.
+std::int32_t TimePart(const std::string& s, std::size_t at) {
+  if (s.size() < at + 2) return 0;
+  char a = s[at], b = s[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return 0;
+  return (a - '0') * 10 + (b - '0');
+}
+
+}  // namespace
+
+std::int16_t MinutesUsed(const DoorInfo& info, const Clock& clock) {
+  std::int32_t logon = info.logonMinute();
+  return static_cast<std::int16_t>(MinuteOfCall(MinutesSinceMidnight(clock), logon) - logon);
+}
+
+std::int16_t MinutesLeft(DoorInfo& info, const Clock& clock) {
+  auto left = static_cast<std::int16_t>(info.timeLimit() - MinutesUsed(info, clock) +
+                                        info.conferenceAddTime() + info.creditMinutes() +
+                                        info.minutesAdjust());
+  info.SetSignedWord(DoorInfo::kMinutesLeft, left);
+  return left;
+}
+
+std::int16_t MinutesToEvent(const DoorInfo& info, const BoardSettings& board, const Clock& clock) {
+  if (!board.eventActive) return 9999;
+  std::int32_t logon = info.logonMinute();
+  const std::string& t = board.eventTime.str();
+  std::int32_t event = MinuteOfCall(TimePart(t, 0) * 60 + TimePart(t, 3), logon);
+  std::int32_t now = MinuteOfCall(MinutesSinceMidnight(clock), logon);
+  return static_cast<std::int16_t>(event - (now + board.eventLeadMinutes));
+}
+
+std::uint16_t DownloadKLeft(const DoorInfo& info, const UserRecord& user) {
+  std::int32_t today =
+      info.downloadLimitK() == 32767 ? 0 : user.Counter(UserRecord::kDailyDownloadBytes);
+  std::int32_t total =
+      (static_cast<std::int32_t>(info.downloadLimitK()) + user.extraDownloadK()) * 1024;
+  std::int32_t left = (total - today) / 1024;
+  if (left < 0) return 0;
+  if (left >= 65535) return 65535;
+  return static_cast<std::uint16_t>(left);
+}
+
+}  // namespace qg
