@@ -103,7 +103,9 @@ class SerialLine {
   void TransmitAvailable();
   void CountLineErrors();
   void LoseCarrier();
+  bool Stalled();
   void WaitForLine(bool forWrite);
+  void WaitTxDownTo(std::uint16_t mark);
   void Kick();
   void SendDirect(std::string_view text);
   void PollDirect();
@@ -121,6 +123,8 @@ class SerialLine {
   bool transmitBusy_ = false;
   bool hungUp_ = false;
   bool opened_ = false;
+  bool closed_ = false;
+  bool pumping_ = false;
   int openError_ = 0;
 };
 

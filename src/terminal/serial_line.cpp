@@ -1,0 +1,305 @@
+#include "terminal/serial_line.h"
+
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace qg {
+
+namespace {
+
+// A serial tty does not wake poll(2) when DCD or CTS change, so waits on one look again this
+// often.
+constexpr int kModemPollMs = 100;
+// How long the direct driver waits for the line to take a byte before it gives the text up,
+// as the BIOS send service times out.
+constexpr int kDirectSendTimeoutMs = 2000;
+constexpr std::size_t kReadChunk = 512;
+// Bounds one pump's reading, so that a caller who floods the line cannot hold the door in it.
+constexpr int kMaxReadsPerPump = 8;
+constexpr std::size_t kSendPiece = 255;
+
+std::uint16_t AddDelta(std::uint16_t counter, std::uint32_t now, std::uint32_t before) {
+  return static_cast<std::uint16_t>(counter + (now - before));
+}
+
+}  // namespace
+
+SerialLine::SerialLine(LineSettings settings) : SerialLine(std::move(settings), StdioFds{}) {}
+
+SerialLine::SerialLine(LineSettings settings, StdioFds stdio)
+    : settings_(std::move(settings)), stdio_(stdio) {}
+
+SerialLine::SerialLine(LineSettings settings, std::unique_ptr<LineDevice> device)
+    : settings_(std::move(settings)), device_(std::move(device)) {}
+
+SerialLine::~SerialLine() = default;
+
+bool SerialLine::HasLine() const {
+  return port_.comPort != 0 && opened_;
+}
+
+bool SerialLine::IsSerialTty() const {
+  return HasLine() && device_->IsSerialTty();
+}
+
+int SerialLine::Fd() const {
+  return HasLine() && !hungUp_ ? device_->ReadFd() : -1;
+}
+
+void SerialLine::OpenPort() {
+  if (settings_.localCall) {
+    port_.comPort = 0;
+    return;
+  }
+  pauseReceived_ = false;
+  transmitBusy_ = false;
+  port_ = SelectPort(settings_.comPort);
+  rx_.Reset();
+  tx_.Reset();
+  if (port_.comPort == 0) return;
+  if (!device_) {
+    device_ = OpenLineDevice(settings_.comdev, port_.comPort, stdio_.in, stdio_.out);
+  }
+  if (!device_ || !device_->Open()) {
+    openError_ = errno != 0 ? errno : ENODEV;
+    device_.reset();
+    port_.comPort = 0;
+    return;
+  }
+  opened_ = true;
+  RaiseDtr();
+  lastCounters_ = device_->ErrorCounts().value_or(LineCounters{});
+  rx_.Reset();
+}
+
+void SerialLine::ClosePort() {
+  if (HasLine() && !closed_) {
+    if (!settings_.serialBios) WaitSent();
+    device_->Restore();
+    closed_ = true;
+  }
+  settings_.serialBios = true;
+}
+
+// ---- the interrupt handler's work ----
+
+void SerialLine::Pump() {
+  if (!HasLine() || hungUp_ || pumping_) return;
+  pumping_ = true;
+  if (settings_.serialBios) {
+    PollDirect();
+  } else {
+    CountLineErrors();
+    ReceiveAvailable();
+    TransmitAvailable();
+  }
+  pumping_ = false;
+}
+
+void SerialLine::CountLineErrors() {
+  std::optional<LineCounters> now = device_->ErrorCounts();
+  if (!now) return;
+  lineErrors_.overrun = AddDelta(lineErrors_.overrun, now->overrun, lastCounters_.overrun);
+  lineErrors_.parity = AddDelta(lineErrors_.parity, now->parity, lastCounters_.parity);
+  lineErrors_.framing = AddDelta(lineErrors_.framing, now->framing, lastCounters_.framing);
+  lineErrors_.brk = AddDelta(lineErrors_.brk, now->brk, lastCounters_.brk);
+  lastCounters_ = *now;
+}
+
+void SerialLine::ReceiveAvailable() {
+  std::uint8_t buf[kReadChunk];
+  for (int i = 0; i < kMaxReadsPerPump && !hungUp_; ++i) {
+    Transfer t = device_->Read(buf, sizeof buf);
+    for (std::size_t k = 0; k < t.bytes; ++k) ReceiveStep(buf[k]);
+    if (t.hangUp) LoseCarrier();
+    if (t.bytes < sizeof buf) break;
+  }
+}
+
+void SerialLine::ReceiveStep(std::uint8_t byte) {
+  if (pauseReceived_) {
+    pauseReceived_ = false;  // any character resumes sending and is dropped
+    return;
+  }
+  if (byte == pauseChar_) {
+    pauseReceived_ = true;
+    return;
+  }
+  if (byte == kCtrlK) {
+    CancelRings();
+    if (onCancel) onCancel();
+    return;
+  }
+  if (byte == kNoKey) return;
+  StoreReceived(byte);
+}
+
+void SerialLine::StoreReceived(std::uint8_t byte) {
+  rx_.Put(byte);
+}  // a full ring drops it
+
+bool SerialLine::MayTransmit() {
+  if (pauseReceived_) return false;
+  if (settings_.ignoreCts || !device_->IsSerialTty()) return true;
+  std::optional<int> lines = device_->ModemLines();
+  return lines && (*lines & TIOCM_CTS) != 0;
+}
+
+void SerialLine::TransmitAvailable() {
+  if (transmitBusy_) return;
+  transmitBusy_ = true;
+  while (!tx_.empty() && !hungUp_ && MayTransmit()) {
+    std::uint16_t length = 0;
+    const std::uint8_t* piece = tx_.ReadSpan(&length);
+    Transfer t = device_->Write(piece, length);
+    tx_.Consume(static_cast<std::uint16_t>(t.bytes));
+    if (t.hangUp) LoseCarrier();
+    if (t.bytes == 0) break;
+  }
+  transmitBusy_ = false;
+}
+
+void SerialLine::LoseCarrier() {
+  hungUp_ = true;
+  tx_.Reset();  // nothing more can be sent
+}
+
+void SerialLine::Kick() {
+  if (!tx_.empty()) Pump();
+}
+
+// ---- waits ----
+
+bool SerialLine::Stalled() {
+  if (hungUp_) return true;
+  if (!device_->IsSerialTty()) return false;
+  // A serial tty keeps its modem lines after the call (the modem dialogue still needs them);
+  // a wait only gives up when the carrier is gone and nothing may be sent.
+  std::optional<int> lines = device_->ModemLines();
+  bool carrier = lines && (*lines & TIOCM_CD) != 0;
+  return !carrier && !MayTransmit();
+}
+
+void SerialLine::WaitForLine(bool forWrite) {
+  bool wantWrite = forWrite && !tx_.empty() && MayTransmit();
+  device_->Wait(wantWrite, device_->IsSerialTty() ? kModemPollMs : -1);
+  Pump();
+}
+
+void SerialLine::WaitTxDownTo(std::uint16_t mark) {
+  while (tx_.count() > mark) {
+    Kick();
+    if (tx_.count() <= mark || Stalled()) return;
+    WaitForLine(true);
+  }
+}
+
+void SerialLine::WaitSent() {
+  if (!HasLine() || settings_.serialBios) return;
+  WaitTxDownTo(0);
+}
+
+void SerialLine::WaitRoom() {
+  if (!HasLine() || settings_.serialBios) return;
+  WaitTxDownTo(kLowWater);
+}
+
+// ---- sending ----
+
+void SerialLine::SendText(std::string_view text) {
+  pauseChar_ = kCtrlS;
+  if (!HasLine() || hungUp_) return;
+  if (settings_.serialBios) {
+    SendDirect(text);
+    return;
+  }
+  // The door sends at most 255 bytes at a time; a longer text goes in pieces of that size so
+  // that the ring can never overflow.
+  for (std::size_t at = 0; at < text.size() && !hungUp_; at += kSendPiece) {
+    std::string_view piece = text.substr(at, kSendPiece);
+    if (tx_.count() > kHighWater) WaitTxDownTo(kLowWater);
+    if (tx_.count() > kHighWater) return;  // stalled without a carrier: the text is lost
+    for (char c : piece) tx_.Put(static_cast<std::uint8_t>(c));
+    Kick();
+  }
+}
+
+void SerialLine::SendDirect(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::size_t left = text.size();
+  while (left > 0) {
+    Transfer t = device_->Write(bytes, left);
+    if (t.hangUp) {
+      LoseCarrier();
+      return;
+    }
+    bytes += t.bytes;
+    left -= t.bytes;
+    // A line that takes nothing within the time-out loses the rest of the text.
+    if (left > 0 && t.bytes == 0 && !device_->Wait(true, kDirectSendTimeoutMs)) return;
+  }
+}
+
+// ---- receiving ----
+
+void SerialLine::PollDirect() {
+  std::uint8_t buf[kReadChunk];
+  for (int i = 0; i < kMaxReadsPerPump && !hungUp_; ++i) {
+    Transfer t = device_->Read(buf, sizeof buf);
+    for (std::size_t k = 0; k < t.bytes; ++k) StoreReceived(buf[k]);
+    if (t.hangUp) LoseCarrier();
+    if (t.bytes < sizeof buf) break;
+  }
+}
+
+bool SerialLine::CharReady() {
+  if (!HasLine()) return false;
+  Pump();
+  return !rx_.empty();
+}
+
+std::uint8_t SerialLine::ReadChar() {
+  if (!HasLine()) return kNoKey;
+  while (rx_.empty()) {
+    Pump();
+    if (!rx_.empty()) break;
+    if (!CarrierPresent()) {
+      if (settings_.serialBios) return kNoKey;
+      pauseReceived_ = false;
+      Kick();
+      return kNoKey;
+    }
+    WaitForLine(!settings_.serialBios);
+  }
+  std::uint8_t byte = rx_.Take();
+  if (settings_.strip7 && !settings_.serialBios) byte &= 0x7F;
+  return byte;
+}
+
+bool SerialLine::CarrierPresent() {
+  if (!HasLine()) return false;
+  Pump();
+  if (hungUp_) return false;
+  if (!device_->IsSerialTty()) return true;
+  std::optional<int> lines = device_->ModemLines();
+  return lines && (*lines & TIOCM_CD) != 0;
+}
+
+void SerialLine::CancelRings() {
+  rx_.Reset();
+  tx_.Reset();
+}
+
+// ---- modem lines ----
+
+void SerialLine::DropDtr() {
+  if (IsSerialTty()) device_->SetModemLines(TIOCM_DTR, false);
+}
+
+void SerialLine::RaiseDtr() {
+  if (IsSerialTty()) device_->SetModemLines(TIOCM_DTR | TIOCM_RTS, true);
+}
+
+}  // namespace qg
