@@ -1,0 +1,88 @@
+#include "util/dates.h"
+
+#include <algorithm>
+
+#include "util/numbers.h"
+
+namespace qg {
+namespace {
+
+constexpr std::int64_t kMsPerDay = 24LL * 60 * 60 * 1000;
+// The time of day moves in hundredths of a second.
+constexpr std::int32_t kTimeStepMs = 10;
+
+// Adds as 32-bit signed numbers do on the door's machine: wrapping, not overflowing.
+std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// The first reading of the time of day that lies beyond end.
+std::int64_t FirstReadingAfter(std::int32_t end) {
+  std::int64_t e = end;
+  return e - (e % kTimeStepMs + kTimeStepMs) % kTimeStepMs + kTimeStepMs;
+}
+
+}  // namespace
+
+std::string DayText(const Clock& c) {
+  return TwoDigits(c.Now().day);
+}
+std::string MonthText(const Clock& c) {
+  return TwoDigits(c.Now().month);
+}
+std::string YearText(const Clock& c) {
+  return TwoDigits(c.Now().year - 1900);
+}
+
+std::string DateText(const Clock& c) {
+  return MonthText(c) + "-" + DayText(c) + "-" + YearText(c);
+}
+
+std::string TimeText(const Clock& c) {
+  DateTime t = c.Now();
+  return TwoDigits(t.hour) + ":" + TwoDigits(t.minute);
+}
+
+std::string TodayYYMMDD(const Clock& c) {
+  return YearText(c) + MonthText(c) + DayText(c);
+}
+
+std::int32_t SecondsSinceMidnight(const Clock& c) {
+  DateTime t = c.Now();
+  return t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+std::int32_t MillisecondsSinceMidnight(const Clock& c) {
+  DateTime t = c.Now();
+  return t.hour * 3600000 + t.minute * 60000 + t.second * 1000 + t.hundredths * 10;
+}
+
+std::int16_t MinutesSinceMidnight(const Clock& c) {
+  DateTime t = c.Now();
+  return static_cast<std::int16_t>(t.hour * 60 + t.minute);
+}
+
+// No multitasker needs detecting here: the operating system schedules the door, and the yield
+// is a one-millisecond sleep on the clock, which blocks rather than spins.
+void ReleaseTimeSlice(Clock& c) {
+  c.Sleep(1);
+}
+
+void Delay(Clock& c, std::int32_t ms) {
+  const std::int32_t start = MillisecondsSinceMidnight(c);
+  const std::int32_t end = WrappingAdd(start, ms);
+  ReleaseTimeSlice(c);
+  // A reading that has not moved on would keep a zero wait going until the next hundredth.
+  if (ms == 0) return;
+  for (;;) {
+    const std::int32_t now = MillisecondsSinceMidnight(c);
+    if (now > end || now < start) return;
+    // Sleep to the end of the wait, but never past midnight, where the wait ends.
+    std::int64_t untilEnd = FirstReadingAfter(end) - now;
+    std::int64_t untilMidnight = kMsPerDay - now;
+    c.Sleep(std::max<std::int64_t>(1, std::min(untilEnd, untilMidnight)));
+    ReleaseTimeSlice(c);
+  }
+}
+
+}  // namespace qg

@@ -1,0 +1,58 @@
+#include "util/paths.h"
+
+#include <algorithm>
+
+#include "util/strings.h"
+#include "util/text.h"
+
+namespace qg {
+namespace {
+
+constexpr std::size_t kMaxPath = 50;
+
+// Position just past the last "\" or ":", 0 when there is none.
+std::size_t DirectoryPartLength(std::string_view path) {
+  std::size_t at = path.find_last_of("\\:");
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+// Only drive names, rooted names and names of one or two characters are taken apart; a
+// relative name with directories, or one starting below "A", is left as it came.
+bool HasSplittableForm(std::string_view path) {
+  if (path.empty() || static_cast<unsigned char>(path[0]) < 'A') return false;
+  return path.size() <= 2 || path[1] == ':' || path[0] == '\\';
+}
+
+}  // namespace
+
+std::string FileNameOf(std::string_view path) {
+  if (!HasSplittableForm(path)) return Cut(path, kMaxPath);
+  std::string dos(path);
+  std::replace(dos.begin(), dos.end(), '/', '\\');
+  return Cut(std::string_view(dos).substr(DirectoryPartLength(dos)), kMaxPath);
+}
+
+std::string DirOf(std::string_view path) {
+  std::string_view dir = path.substr(0, DirectoryPartLength(path));
+  if (!dir.empty() && dir.back() == '\\') dir.remove_suffix(1);
+  return Cut(dir, kMaxPath);
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string joined(dir);
+  // An empty directory is the current one: the name alone, not a name in the root.
+  if (!joined.empty() && joined.back() != '\\') joined += '\\';
+  joined += name;
+  UpperCase(joined);
+  return Cut(joined, kMaxPath);
+}
+
+std::string JoinPath3(std::string_view a, std::string_view b, std::string_view c) {
+  std::string joined(a);
+  joined += b;
+  joined += c;
+  UpperCase(joined);
+  return Cut(joined, kMaxPath);
+}
+
+}  // namespace qg
