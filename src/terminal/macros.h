@@ -1,0 +1,79 @@
+#pragma once
+// The display language's expander: colour macros, information macros, control macros, @X
+// colour codes, $IFMEMBER-n and the seven message parameters.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dosfile/message_params.h"
+#include "terminal/macro_source.h"
+#include "terminal/terminal_state.h"
+#include "util/clock.h"
+
+namespace qg {
+
+// What the expander makes happen around it while it expands (the action macros and the
+// colour macros act during expansion, before any of the text is shown).
+class MacroActions {
+ public:
+  virtual ~MacroActions() = default;
+  // ColorCode of the colour table: the escape text (empty when colour is off); it also becomes
+  // currentColor.
+  virtual std::string ColorCode(int index) = 0;
+  virtual void Beep() = 0;
+  // The "Press (Enter) to continue:" prompt, run at once (@WAIT@).
+  virtual void WaitForEnter() = 0;
+  // @MORE@ clears the local screen's cursorMoved.
+  virtual void ClearCursorMoved() = 0;
+  // The local screen's current text attribute (@X00 remembers it).
+  virtual std::uint8_t LocalAttribute() = 0;
+  // The capture file is open and the caller has a language: texts beginning with "{" are kept
+  // as they are.
+  virtual bool KeepBraceTexts() = 0;
+};
+
+// The escape text of one colour code @Xbf given as its four characters ("@X1F"): empty when a
+// code character is not 0-9 or A-F. @X00 and @XFF are not handled here (see MacroExpander).
+std::string ColorCodeEscape(std::string_view code);
+// The escape text of a PC text attribute (low four bits foreground, high four background).
+std::string AttributeEscape(std::uint8_t attribute);
+// A decimal number text passed through the thousands-separator rule.
+std::string NumberWithSeparators(std::int32_t n);
+// A Microsoft Binary Format double of bytes shown in K: the whole part divided by 1024,
+// followed by "k", at most 8 characters, with separators (1 500 000 gives "1,464k").
+std::string ByteCountText(const std::uint8_t mbf[8]);
+// A YYMMDD date shown as MM-DD-YY.
+std::string RecordDateText(std::string_view yymmdd);
+
+class MacroExpander {
+ public:
+  MacroExpander(TerminalState& state, const MessageParams& params, const MacroSource& source,
+                const Clock& clock, MacroActions& actions);
+
+  // Expands text in place; the result is at most 255 characters.
+  void ExpandMacros(std::string& text);
+
+  // The escape text of one four-character colour code, with the two special codes: @X00
+  // remembers the local attribute and gives nothing, @XFF gives the remembered attribute.
+  // Nothing when colour is off.
+  std::string ColorCodeText(std::string_view code);
+
+ private:
+  struct Entry;
+  bool ReplaceEntry(std::string& line, const Entry& entry);
+  bool ReplaceAction(std::string& line, const Entry& entry);
+  bool ReplaceColorCodes(std::string& line);
+  bool ReplaceIfMember(std::string& line);
+  std::optional<std::string> Replacement(const Entry& entry);
+  std::optional<std::string> SourceValue(Macro m) const;
+
+  TerminalState& state_;
+  const MessageParams& params_;
+  const MacroSource& source_;
+  const Clock& clock_;
+  MacroActions& actions_;
+};
+
+}  // namespace qg

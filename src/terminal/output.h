@@ -1,0 +1,56 @@
+#pragma once
+// The output router: every text meant for the caller goes through SendOut to the modem, the
+// capture file, the printer and the local screen, so that the sysop sees what the caller sees.
+// While output flows, a key the sysop types at the node is read so that it is neither lost nor
+// delayed.
+
+#include <cstdint>
+#include <string_view>
+
+#include "terminal/hooks.h"
+#include "terminal/terminal_state.h"
+
+namespace qg {
+
+class Console;
+class SerialLine;
+
+class Output {
+ public:
+  // The line's Ctrl-K from the caller is routed to CancelOutput for the lifetime of the router.
+  Output(TerminalState& state, SerialLine& line, Console& console, HostHooks& host,
+         SysopHooks& sysop);
+  ~Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  // Routes one text (up to 255 characters).
+  void SendOut(std::string_view text);
+
+  // Ends the output line: waits for room in the transmit ring, checks the carrier, sends CR and
+  // LF as two texts and counts the line in lineCount.
+  void NewLine();
+
+  // Empties the line's rings, typeAhead and the stacked answers, and marks a cancel pending
+  // (lineCount 9000): the next SendOut first shows the line "^K".
+  void CancelOutput();
+
+  TerminalState& state() { return state_; }
+  SerialLine& line() { return line_; }
+  Console& console() { return console_; }
+  HostHooks& host() { return host_; }
+  SysopHooks& sysop() { return sysop_; }
+
+ private:
+  void ShowCancelMark();
+  void TakeLocalKey();
+  void KeepCurrentLine(std::string_view text);
+
+  TerminalState& state_;
+  SerialLine& line_;
+  Console& console_;
+  HostHooks& host_;
+  SysopHooks& sysop_;
+};
+
+}  // namespace qg
