@@ -5,6 +5,8 @@
 // door, owned by the door.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "util/text.h"
 
@@ -19,5 +21,12 @@ struct MessageParams {
   std::int32_t p7L = 0;
   std::uint8_t p8S[4] = {0, 0, 0, 0};
 };
+
+// Replaces the message parameters in text as the display language does: the numbers first
+// ($5W$ $6W$ $7L$ $8S$, with thousands separators), then the texts $2$ $3$ $4$ once each, so
+// that a file name is inserted last and never scanned for macros. Each name is replaced up to
+// 10 times; the result is cut at 255. Used where no display engine expands a report (a headless
+// fatal path); the display engine's own expander covers the whole language.
+std::string ExpandMessageParams(std::string_view text, const MessageParams& params);
 
 }  // namespace qg
