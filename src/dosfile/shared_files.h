@@ -1,0 +1,38 @@
+#pragma once
+// Files shared between the nodes of a board, and files replaced whole.
+//
+// A line appended to a shared file is one write(2) on a descriptor opened with O_APPEND, so
+// lines of two nodes never tear into each other. A block (one caller's upgrade-log block, one
+// error entry) is appended under an exclusive fcntl lock over the whole file, held for the
+// block. A file replaced whole is written to a temporary file in its own directory, flushed and
+// renamed over the old one, so that a crash or a full disk never leaves half a file.
+//
+// The FileLayer forms take DOS names, make them the current file name and report failures on
+// the debug text as every operation of the layer does.
+
+#include <string>
+#include <string_view>
+
+namespace qg {
+
+class FileLayer;
+
+// Appends bytes with one write, creating the file when missing. false on any failure
+// (reported: OPEN, or WRITE with the short-write flag set).
+bool AppendLine(FileLayer& files, std::string_view dosName, std::string_view bytes);
+
+// Appends block under an exclusive lock over the whole file, waiting up to waitMs for another
+// holder (a blocking wait). A wait that runs out is reported as error 32 during LOCK.
+bool AppendBlockLocked(FileLayer& files, std::string_view dosName, std::string_view block,
+                       int waitMs);
+
+// Replaces the file at hostPath by bytes: temporary file in the same directory, written whole,
+// fsync, renamed over the old file. An existing file keeps its permission bits (and owner, when
+// allowed); a symbolic link is followed and its target replaced. On any failure the old file
+// is untouched, the temporary file removed, *dosError (when given) set, and false returned.
+bool ReplaceWhole(const std::string& hostPath, std::string_view bytes, int* dosError);
+
+// ReplaceWhole of a DOS name; failures are reported (CREAT or WRITE).
+bool ReplaceWhole(FileLayer& files, std::string_view dosName, std::string_view bytes);
+
+}  // namespace qg
