@@ -1,0 +1,95 @@
+#pragma once
+// The local text screen: 80 columns of cells (PC character and attribute), a window of rows
+// that output scrolls in, and a cursor. It behaves as the PC's text screen does under the
+// door's console output; the renderer draws it when the door has a terminal of its own.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qg {
+
+struct Cell {
+  std::uint8_t ch;
+  std::uint8_t attr;
+};
+
+class VirtualScreen {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr std::uint8_t kInitialAttribute = 0x07;
+
+  // rows = screenRows + 2. Blank cells in grey on black, the window the whole screen, the
+  // cursor at the top left.
+  explicit VirtualScreen(int rows = 25);
+
+  // Plain text at the cursor in the current attribute: CR to column 1, LF one row down, BS one
+  // column left (not past column 1), BEL rings without a cell; every other byte is a glyph.
+  // Writing in the last column wraps to the next row; moving below the window scrolls it.
+  void Write(std::string_view bytes);
+  void WriteChar(std::uint8_t ch);
+
+  // 1-based, relative to the window.
+  int CursorColumn() const { return cursorCol_; }
+  int CursorRow() const { return cursorRow_ - top_ + 1; }
+  // Absolute, 1-based (row Rows() + 1 while the cursor is parked).
+  int AbsoluteCursorRow() const { return parked_ ? rows_ + 1 : cursorRow_; }
+  bool CursorParked() const { return parked_; }
+
+  // Column and row within the window; below 1 becomes 1, a position outside the window is
+  // ignored.
+  void GotoXY(int col, int row);
+  // Parks the cursor below the last row, out of sight, until it is next placed or written at.
+  void ParkCursor();
+
+  // Blanks in the current attribute; the cursor goes to the window's top left.
+  void ClearWindow();
+  // Blanks in the current attribute from the cursor to the window's right edge.
+  void ClearToEol();
+  // The window covers rows top..bottom and all 80 columns; the cursor goes to its top left.
+  // A window outside the screen or upside down is ignored.
+  void SetWindow(int top, int bottom);
+  int WindowTop() const { return top_; }
+  int WindowBottom() const { return bottom_; }
+
+  std::uint8_t Attribute() const { return attr_; }
+  void SetAttribute(std::uint8_t a) { attr_ = a; }
+
+  // Absolute cell, 1-based; a blank grey cell outside the screen.
+  Cell At(int col, int row) const;
+  int Rows() const { return rows_; }
+  int Columns() const { return kColumns; }
+  // The 80 characters of an absolute row (for tests and dumps).
+  std::string RowText(int row) const;
+
+  // Dirty tracking for the renderer: rows changed since the last ClearDirty, whether the
+  // cursor moved, and the bells rung.
+  bool AnyDirty() const { return anyDirty_; }
+  bool RowDirty(int row) const;
+  void MarkAllDirty();
+  void ClearDirty();
+  int TakeBells();
+
+ private:
+  Cell& CellAt(int col, int row) { return cells_[(row - 1) * kColumns + (col - 1)]; }
+  void Unpark();
+  void LineFeed();
+  void ScrollWindowUp();
+  void FillRow(int row, int fromCol);
+  void MarkRow(int row);
+
+  int rows_;
+  std::vector<Cell> cells_;
+  std::vector<bool> dirty_;
+  bool anyDirty_ = true;
+  int top_ = 1;
+  int bottom_;
+  int cursorCol_ = 1;
+  int cursorRow_ = 1;  // absolute
+  bool parked_ = false;
+  std::uint8_t attr_ = kInitialAttribute;
+  int bells_ = 0;
+};
+
+}  // namespace qg
