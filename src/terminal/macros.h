@@ -60,8 +60,10 @@ class MacroExpander {
   // Nothing when colour is off.
   std::string ColorCodeText(std::string_view code);
 
- private:
+  // One entry of the macro table (defined with the table).
   struct Entry;
+
+ private:
   bool ReplaceEntry(std::string& line, const Entry& entry);
   bool ReplaceAction(std::string& line, const Entry& entry);
   bool ReplaceColorCodes(std::string& line);

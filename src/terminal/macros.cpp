@@ -1,0 +1,371 @@
+#include "terminal/macros.h"
+
+#include <array>
+#include <charconv>
+
+#include "util/dates.h"
+#include "util/numbers.h"
+#include "util/strings.h"
+#include "util/text.h"
+
+namespace qg {
+
+namespace {
+
+constexpr char kEsc = 27;
+constexpr int kMaxRestarts = 20;
+constexpr std::size_t kMaxValue = 128;
+constexpr std::int32_t kUnlimitedK = 32767;
+constexpr std::string_view kIfMember = "$IFMEMBER-";
+
+// What a table entry is replaced by.
+enum class Kind {
+  Word5,         // $5W$
+  Word6,         // $6W$
+  Long7,         // $7L$
+  Single8,       // $8S$
+  Trimmed,       // a source text with trailing blanks and control characters removed
+  AsStored,      // a source text as it is
+  Separators,    // a source number with thousands separators
+  KBytes,        // a source byte count shown in K
+  RecordDate,    // a source YYMMDD date shown as MM-DD-YY
+  DoorNameFile,  // "@" homeDir "\$DOOR.NAM"
+  ByteLimit,     // @BYTELIMIT@
+  BytesLeft,     // @BYTESLEFT@
+  Fixed,         // a constant text
+  SystemDate,    // @SYSDATE@
+  SystemTime,    // @SYSTIME@
+  Color,         // ColorCode of the entry's index
+  ClearScreen,   // @CLS@
+  ClearToEol,    // $CLREOL$
+  NonStop,       // $NONSTOP$
+  More,          // @MORE@
+  Wait,          // @WAIT@
+  BeepNow,       // @BEEP@
+  IfMember,      // $IFMEMBER-n
+  ColorCodes,    // @X
+};
+
+bool IsAction(Kind k) {
+  return k == Kind::ClearScreen || k == Kind::ClearToEol || k == Kind::NonStop || k == Kind::More ||
+         k == Kind::Wait || k == Kind::BeepNow;
+}
+
+// A code character's value: 0-9 and A-F give 0-15; anything else falls outside.
+int CodeValue(char c) {
+  int v = static_cast<unsigned char>(c) - 48;
+  if (v > 9) v -= 7;
+  return v;
+}
+
+constexpr std::array<std::string_view, 16> kForeground = {
+    ";30",   ";34",   ";32",   ";36",   ";31",   ";35",   ";33",   "",
+    ";1;30", ";1;34", ";1;32", ";1;36", ";1;31", ";1;35", ";1;33", ";1"};
+constexpr std::array<std::string_view, 16> kBackground = {
+    "",   ";44",   ";42",   ";46",   ";41",   ";45",   ";43",   ";47",
+    ";5", ";5;44", ";5;42", ";5;46", ";5;41", ";5;45", ";5;43", ";5;47"};
+
+std::string EscapeOf(int background, int foreground) {
+  std::string out{kEsc, '[', '0'};
+  out += kForeground[static_cast<std::size_t>(foreground)];
+  out += kBackground[static_cast<std::size_t>(background)];
+  out += 'm';
+  return out;
+}
+
+std::int32_t NumberOf(std::string_view text) {
+  std::string t = Trimmed(text);
+  std::int32_t n = 0;
+  std::from_chars(t.data(), t.data() + t.size(), n);
+  return n;
+}
+
+// Removes every occurrence of name (action macros act once per pass).
+void RemoveAll(std::string& line, std::string_view name) {
+  for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name)) {
+    line.erase(at, name.size());
+  }
+}
+
+}  // namespace
+
+struct MacroExpander::Entry {
+  std::string_view name;
+  Kind kind;
+  Macro macro = Macro::ConnectSpeed;  // the source field, for the kinds that read one
+  int index = 0;                      // colour index, or the position in the table
+  std::string_view fixed = {};
+};
+
+namespace {
+
+using Entry = MacroExpander::Entry;
+
+// The main pass's table, in the order the expander tries it (the order matters: it decides
+// which value is met first, and which replacements restart the pass).
+const std::array<Entry, 67>& MainTable() {
+  static const std::array<Entry, 67> table = {{
+      {"$5W$", Kind::Word5},
+      {"$6W$", Kind::Word6},
+      {"$7L$", Kind::Long7},
+      {"$8S$", Kind::Single8},
+      {"$C$", Kind::Trimmed, Macro::ConnectSpeed},
+      {"$B$", Kind::Trimmed, Macro::DteSpeed},
+      {"$N$", Kind::Separators, Macro::ComPort},
+      {"$R$", Kind::AsStored, Macro::ResponseFile},
+      {"$@$", Kind::DoorNameFile, Macro::HomeDir},
+      {"$FIRST$", Kind::AsStored, Macro::FirstName},
+      {"$SCRATCH$", Kind::AsStored, Macro::ScratchFile},
+      {"$MAIL$", Kind::AsStored, Macro::MailFile},
+      {"$SYSOP$", Kind::Trimmed, Macro::SysopName},
+      {"$NAME$", Kind::AsStored, Macro::FullName},
+      {"$CONF$", Kind::Separators, Macro::ConferenceShown},
+      {"$TIME$", Kind::Separators, Macro::MinutesLeft},
+      {"$NODE$", Kind::Trimmed, Macro::NodeNumber},
+      {"$CONFNUM$", Kind::Fixed, {}, 0, "0"},
+      {"@BOARDNAME@", Kind::Trimmed, Macro::BoardName},
+      {"@BYTELIMIT@", Kind::ByteLimit, Macro::DownloadLimitK},
+      {"@BYTESLEFT@", Kind::BytesLeft, Macro::DownloadKLeft},
+      {"@CITY@", Kind::Trimmed, Macro::City},
+      {"@DATAPHONE@", Kind::Trimmed, Macro::DataPhone},
+      {"@DAYBYTES@", Kind::KBytes, Macro::DailyDownloadBytes},
+      {"@DLBYTES@", Kind::KBytes, Macro::TotalDownloadBytes},
+      {"@DLFILES@", Kind::Separators, Macro::Downloads},
+      {"@EXPDATE@", Kind::RecordDate, Macro::ExpirationDate},
+      {"@FIRST@", Kind::AsStored, Macro::FirstName},
+      {"@HOMEPHONE@", Kind::Trimmed, Macro::HomePhone},
+      {"@INCONF@", Kind::Fixed, {}, 0, ""},
+      {"@LASTDATEON@", Kind::RecordDate, Macro::LastDateOn},
+      {"@LASTTIMEON@", Kind::AsStored, Macro::LastTimeOn},
+      {"@NUMCALLS@", Kind::Fixed, {}, 0, "-1"},
+      {"@NUMTIMESON@", Kind::Separators, Macro::TimesOn},
+      {"@SECURITY@", Kind::Separators, Macro::CurrentSecurity},
+      {"@SYSDATE@", Kind::SystemDate},
+      {"@SYSTIME@", Kind::SystemTime},
+      {"@TIMELEFT@", Kind::Separators, Macro::MinutesLeft},
+      {"@TIMELIMIT@", Kind::Separators, Macro::TimeLimit},
+      {"@TIMEUSED@", Kind::Separators, Macro::MinutesUsed},
+      {"@UPBYTES@", Kind::KBytes, Macro::TotalUploadBytes},
+      {"@UPFILES@", Kind::Separators, Macro::Uploads},
+      {"@USER@", Kind::AsStored, Macro::FullName},
+      {"$LASTMSGNO$", Kind::Fixed, {}, 0, "0"},
+      {"$MSGCOUNT$", Kind::Fixed, {}, 0, "0"},
+      {"$YES$", Kind::Fixed, {}, 0, "YES"},
+      {"$NO$", Kind::Fixed, {}, 0, "NO"},
+      {"@EVENT@", Kind::AsStored, Macro::EventTime},
+      {"$RED$", Kind::Color, {}, 1},
+      {"$GREEN$", Kind::Color, {}, 2},
+      {"$YELLOW$", Kind::Color, {}, 3},
+      {"$BLUE$", Kind::Color, {}, 4},
+      {"$MAGENTA$", Kind::Color, {}, 5},
+      {"$CYAN$", Kind::Color, {}, 6},
+      {"$WHITE$", Kind::Color, {}, 7},
+      {"$GRAY$", Kind::Color, {}, 8},
+      {"$DEFAULT$", Kind::Color, {}, 0},
+      {"@CLS@", Kind::ClearScreen},
+      {"$CLREOL$", Kind::ClearToEol},
+      {"$NONSTOP$", Kind::NonStop},
+      {"@MORE@", Kind::More},
+      {"@WAIT@", Kind::Wait},
+      {kIfMember, Kind::IfMember},
+      {"$PLAY$", Kind::AsStored, Macro::StartDir},
+      {"@X", Kind::ColorCodes},
+      {"@BEEP@", Kind::BeepNow},
+      {"@BPS@", Kind::Trimmed, Macro::ConnectSpeed},
+  }};
+  return table;
+}
+
+}  // namespace
+
+std::string ColorCodeEscape(std::string_view code) {
+  if (code.size() < 4) return {};
+  int background = CodeValue(code[2]);
+  int foreground = CodeValue(code[3]);
+  if (background < 0 || background > 15 || foreground < 0 || foreground > 15) return {};
+  return EscapeOf(background, foreground);
+}
+
+std::string AttributeEscape(std::uint8_t attribute) {
+  return EscapeOf(attribute >> 4, attribute & 0x0F);
+}
+
+std::string NumberWithSeparators(std::int32_t n) {
+  return GroupThousands(std::to_string(n));
+}
+
+std::string ByteCountText(const std::uint8_t mbf[8]) {
+  std::int32_t k = MbfDoubleToLong(mbf) / 1024;
+  return GroupThousands(Cut(std::to_string(k) + "k", 8));
+}
+
+std::string RecordDateText(std::string_view yymmdd) {
+  std::string d(yymmdd.substr(0, 6));
+  d.resize(6, ' ');
+  return d.substr(2, 2) + "-" + d.substr(4, 2) + "-" + d.substr(0, 2);
+}
+
+MacroExpander::MacroExpander(TerminalState& state, const MessageParams& params,
+                             const MacroSource& source, const Clock& clock, MacroActions& actions)
+    : state_(state), params_(params), source_(source), clock_(clock), actions_(actions) {}
+
+void MacroExpander::ExpandMacros(std::string& text) {
+  text = Cut(text, kMaxText);
+  if (text.find_first_of("$@") == std::string::npos) return;
+  if (actions_.KeepBraceTexts() && text.front() == '{') return;
+
+  std::string line = text;
+  int restarts = 1;
+  const auto& table = MainTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (line.find(table[i].name) == std::string::npos) continue;
+    if (!ReplaceEntry(line, table[i])) continue;
+    if (i >= 1 && restarts < kMaxRestarts) {
+      ++restarts;
+      i = static_cast<std::size_t>(-1);  // the pass starts again at the first entry
+    }
+  }
+  // The text parameters go in last and are never scanned, so a file name stays as it is.
+  ReplaceAll(line, "$2$", params_.p2);
+  ReplaceAll(line, "$3$", params_.p3);
+  ReplaceAll(line, "$4$", params_.p4);
+  text = Cut(line, kMaxText);
+}
+
+// Puts the entry's value in place; false when nothing was replaced (a value whose source was
+// never set stays in the text and does not restart the pass).
+bool MacroExpander::ReplaceEntry(std::string& line, const Entry& entry) {
+  if (IsAction(entry.kind)) return ReplaceAction(line, entry);
+  if (entry.kind == Kind::ColorCodes) return ReplaceColorCodes(line);
+  if (entry.kind == Kind::IfMember) return ReplaceIfMember(line);
+  std::optional<std::string> value = Replacement(entry);
+  if (!value) return false;
+  ReplaceAll(line, entry.name, Cut(*value, kMaxValue));
+  return true;
+}
+
+bool MacroExpander::ReplaceAction(std::string& line, const Entry& entry) {
+  std::string value;
+  switch (entry.kind) {
+    case Kind::ClearScreen:
+      value = {kEsc, '[', '2', 'J', '\f'};
+      state_.lineCount = 1;
+      break;
+    case Kind::ClearToEol:
+      value = {kEsc, '[', 'K'};
+      break;
+    case Kind::NonStop:
+      state_.lineCount = -30000;
+      break;
+    case Kind::More:
+      actions_.ClearCursorMoved();
+      state_.lineCount = static_cast<std::int16_t>(source_.PageLength() + 1);
+      break;
+    case Kind::Wait:
+      actions_.WaitForEnter();
+      break;
+    case Kind::BeepNow:
+      actions_.Beep();
+      break;
+    default:
+      break;
+  }
+  ReplaceAll(line, entry.name, value);
+  RemoveAll(line, entry.name);
+  return true;
+}
+
+bool MacroExpander::ReplaceColorCodes(std::string& line) {
+  for (std::size_t at = line.find("@X"); at != std::string::npos; at = line.find("@X")) {
+    std::string code = line.substr(at, 4);
+    std::string escape = ColorCodeText(code);
+    if (ReplaceAll(line, code, escape) == 0) break;
+  }
+  return true;
+}
+
+std::string MacroExpander::ColorCodeText(std::string_view code) {
+  if (code == "@X00") {
+    state_.savedAttribute = actions_.LocalAttribute();
+    return {};
+  }
+  if (!state_.ansiColor) return {};
+  if (code == "@XFF") return AttributeEscape(state_.savedAttribute);
+  return ColorCodeEscape(code);
+}
+
+// $IFMEMBER- is followed by a conference number and one closing character, all removed. Only
+// the occurrence found is answered; a later one keeps its own digits for the next pass.
+bool MacroExpander::ReplaceIfMember(std::string& line) {
+  std::size_t at = line.find(kIfMember);
+  std::size_t after = at + kIfMember.size();
+  std::int32_t conference = 0;
+  while (after < line.size() && line[after] >= '0' && line[after] <= '9') {
+    if (conference < 100000) conference = conference * 10 + (line[after] - '0');
+    line.erase(after, 1);
+  }
+  if (after < line.size()) line.erase(after, 1);
+  if (conference > source_.HighestConference()) return true;  // the next pass looks again
+  line.replace(at, kIfMember.size(), source_.IsMember(conference) ? "YES" : "NO ");
+  line = Cut(line, kMaxText);
+  return true;
+}
+
+std::optional<std::string> MacroExpander::SourceValue(Macro m) const {
+  return source_.Value(m);
+}
+
+std::optional<std::string> MacroExpander::Replacement(const Entry& entry) {
+  switch (entry.kind) {
+    case Kind::Word5:
+      return GroupThousands(WordText(params_.p5W));
+    case Kind::Word6:
+      return GroupThousands(WordText(params_.p6W));
+    case Kind::Long7:
+      return GroupThousands(LongText(params_.p7L));
+    case Kind::Single8:
+      return GroupThousands(MbfSingleText(params_.p8S));
+    case Kind::Fixed:
+      return std::string(entry.fixed);
+    case Kind::SystemDate:
+      return DateText(clock_);
+    case Kind::SystemTime:
+      return TimeText(clock_);
+    case Kind::Color:
+      return actions_.ColorCode(entry.index);
+    default:
+      break;
+  }
+  std::optional<std::string> value = SourceValue(entry.macro);
+  if (!value) return std::nullopt;
+  switch (entry.kind) {
+    case Kind::Trimmed:
+      return TrimmedRight(*value);
+    case Kind::Separators:
+      return NumberWithSeparators(NumberOf(*value));
+    case Kind::KBytes: {
+      std::uint8_t mbf[8] = {};
+      for (std::size_t i = 0; i < 8 && i < value->size(); ++i) {
+        mbf[i] = static_cast<std::uint8_t>((*value)[i]);
+      }
+      return ByteCountText(mbf);
+    }
+    case Kind::RecordDate:
+      return RecordDateText(*value);
+    case Kind::DoorNameFile:
+      return "@" + *value + "\\$DOOR.NAM";
+    case Kind::ByteLimit:
+      if (NumberOf(*value) == kUnlimitedK) return "Unlimited";
+      return GroupThousands(std::to_string(NumberOf(*value)) + "k");
+    case Kind::BytesLeft: {
+      std::optional<std::string> limit = SourceValue(Macro::DownloadLimitK);
+      if (!limit) return std::nullopt;
+      if (NumberOf(*limit) == kUnlimitedK) return "Unlimited";
+      return GroupThousands(std::to_string(NumberOf(*value)) + "k");
+    }
+    default:
+      return *value;
+  }
+}
+
+}  // namespace qg

@@ -1,0 +1,102 @@
+#include "terminal/output.h"
+
+#include <string>
+
+#include "terminal/console.h"
+#include "terminal/serial_line.h"
+#include "util/text.h"
+
+namespace qg {
+
+namespace {
+
+constexpr std::uint8_t kExtendedKey = 0;
+constexpr std::uint8_t kCtrlK = 11;
+constexpr std::uint8_t kNoKey = 227;
+constexpr char kBel = 7;
+constexpr char kCr = 13;
+constexpr char kLf = 10;
+constexpr std::int16_t kCancelPending = 8000;
+constexpr std::int16_t kRedrawPending = 2000;
+constexpr std::int16_t kCancelMark = 9000;
+
+}  // namespace
+
+Output::Output(TerminalState& state, SerialLine& line, Console& console, HostHooks& host,
+               SysopHooks& sysop)
+    : state_(state), line_(line), console_(console), host_(host), sysop_(sysop) {
+  line_.onCancel = [this] { CancelOutput(); };
+}
+
+Output::~Output() {
+  line_.onCancel = nullptr;
+}
+
+void Output::SendOut(std::string_view text) {
+  if (state_.lineCount > kCancelPending) {
+    state_.lineCount = kRedrawPending;
+    ShowCancelMark();
+  }
+  TakeLocalKey();
+  if (text.empty()) return;
+  std::string out = Cut(text, kMaxText);
+  if (!host_.LocalMode()) line_.SendText(out);
+  if (host_.CaptureOpen()) host_.WriteCapture(out);
+  if (sysop_.PrintTheCall()) host_.PrintText(out);
+  // The caller has had the bell; only the local screen stays silent.
+  if (out.front() == kBel && !host_.CallerAlarmOn()) out.erase(0, 1);
+  KeepCurrentLine(out);
+  if (host_.DisplayOn()) console_.Write(out);
+}
+
+void Output::NewLine() {
+  line_.WaitRoom();
+  host_.CheckCarrier();
+  SendOut(std::string_view(&kCr, 1));
+  SendOut(std::string_view(&kLf, 1));
+  ++state_.lineCount;
+}
+
+void Output::CancelOutput() {
+  line_.CancelRings();
+  state_.typeAhead.clear();
+  state_.stackedAnswers.clear();
+  state_.lineCount = kCancelMark;
+}
+
+void Output::ShowCancelMark() {
+  SendOut("^K");
+  NewLine();
+}
+
+// A key the sysop types while output flows. A full typeAhead leaves further keys waiting in
+// the keyboard, so none is lost.
+void Output::TakeLocalKey() {
+  if (state_.typeAhead.size() >= decltype(state_.typeAhead)::kCapacity) return;
+  if (!console_.KeyPressed()) return;
+  std::uint8_t key = console_.ReadKey();
+  switch (key) {
+    case kExtendedKey:
+      sysop_.SysopKey(console_.ReadKey());
+      break;
+    case kCtrlK:
+      CancelOutput();
+      break;
+    case kNoKey:
+      break;
+    default:
+      state_.typeAhead += static_cast<char>(key);
+      break;
+  }
+}
+
+void Output::KeepCurrentLine(std::string_view text) {
+  if (text.empty()) return;
+  if (text.front() == kCr) {
+    state_.currentLine.clear();
+  } else {
+    state_.currentLine += text;
+  }
+}
+
+}  // namespace qg
