@@ -136,6 +136,7 @@ class FileLayer {
   std::string_view HandleName(int handle) const;
   // Makes the handle's remembered name the current file name (before a failure report).
   void NameCurrentFile(int handle);
+  void SetCurrentFileName(std::string_view name) { currentFileName_ = name; }
 
   // mode 0 read, 1 write, 2 read/write (sharing bits ignored: always deny-none).
   int dos_open(std::string_view name, int mode);
@@ -175,6 +176,8 @@ class FileLayer {
   int Fail(DosOperation op, int dosError);
   // Records a failure and reports it naming the handle's file.
   int FailOnHandle(DosOperation op, int handle, int dosError);
+  // Sets the short-write flag for a write made outside dos_write.
+  void MarkShortWrite(bool isShort) { shortWrite_ = isShort; }
   // Records a failure without a report.
   int FailQuietly(int dosError);
 
@@ -186,7 +189,7 @@ class FileLayer {
   DebugText& debugText();
   FileLayerHooks& hooks();
   std::int32_t SeekTo(int handle, std::int64_t offset, int whence, DosOperation op);
-  bool CopyContents(int source, int destination);
+  bool CopyContents(int source, int destination, std::size_t bufferSize);
 
   Clock& clock_;
   DebugText* debugText_;

@@ -1,0 +1,94 @@
+#include "dosfile/shared_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dosfile/dos_errors.h"
+#include "dosfile/file_layer.h"
+#include "dosfile/file_locks.h"
+
+namespace qg {
+namespace {
+
+// The file opened for appending, created when missing; -1 after a reported failure.
+int OpenForAppending(FileLayer& files, std::string_view dosName) {
+  std::string hostPath;
+  if (!files.TakeName(dosName, &hostPath)) {
+    if (files.lastFailure() == kDosPathNotFound) files.Fail(DosOperation::kOpen, kDosPathNotFound);
+    return -1;
+  }
+  int fd;
+  do {
+    fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd == -1 && errno == EINTR);
+  if (fd == -1) files.Fail(DosOperation::kOpen, DosErrorForPath(errno, hostPath));
+  return fd;
+}
+
+// One write(2) of the whole text; fewer bytes is a short write.
+bool WriteOnce(FileLayer& files, int fd, std::string_view bytes) {
+  ssize_t n;
+  do {
+    n = ::write(fd, bytes.data(), bytes.size());
+  } while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(bytes.size())) return true;
+  files.Fail(DosOperation::kWrite, n < 0 ? DosErrorFromErrno(errno) : kDosDiskFull);
+  return false;
+}
+
+// The whole text, in as many writes as it takes (under the lock nothing comes between).
+bool WriteWhole(FileLayer& files, int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      files.Fail(DosOperation::kWrite, n < 0 ? DosErrorFromErrno(errno) : kDosDiskFull);
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AppendLine(FileLayer& files, std::string_view dosName, std::string_view bytes) {
+  int fd = OpenForAppending(files, dosName);
+  if (fd == -1) return false;
+  bool ok = WriteOnce(files, fd, bytes);
+  files.MarkShortWrite(!ok);
+  ::close(fd);
+  return ok;
+}
+
+bool AppendBlockLocked(FileLayer& files, std::string_view dosName, std::string_view block,
+                       int waitMs) {
+  int fd = OpenForAppending(files, dosName);
+  if (fd == -1) return false;
+  int err = LockWholeFile(fd, true, waitMs);
+  bool ok = err == 0;
+  if (!ok) files.Fail(DosOperation::kLock, DosErrorFromErrno(err));
+  if (ok) {
+    ok = WriteWhole(files, fd, block);
+    files.MarkShortWrite(!ok);
+    UnlockWholeFile(fd);
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool ReplaceWhole(FileLayer& files, std::string_view dosName, std::string_view bytes) {
+  std::string hostPath;
+  if (!files.TakeName(dosName, &hostPath)) {
+    if (files.lastFailure() == kDosPathNotFound) files.Fail(DosOperation::kCreat, kDosPathNotFound);
+    return false;
+  }
+  int dosError = 0;
+  if (ReplaceWhole(hostPath, bytes, &dosError)) return true;
+  files.Fail(dosError == kDosDiskFull ? DosOperation::kWrite : DosOperation::kCreat, dosError);
+  return false;
+}
+
+}  // namespace qg
