@@ -46,6 +46,8 @@ class ScreenRenderer {
  private:
   void Select() const;
   void Draw();
+  // Takes a change of the terminal's size into account; true when it changed.
+  bool TerminalResized();
   void DrawRow(int row);
   void PlaceCursor();
   int PairOf(std::uint8_t attr) const;

@@ -1,0 +1,157 @@
+#include "terminal/console_device.h"
+
+namespace qg {
+
+namespace {
+constexpr char kEsc = 27;
+constexpr std::uint8_t kBoldBit = 0x08;
+constexpr std::uint8_t kBlinkBit = 0x80;
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+}  // namespace
+
+std::uint8_t AnsiToPcColour(std::uint8_t ansi) {
+  static constexpr std::uint8_t kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[ansi & 7];
+}
+
+ConsoleDevice::ConsoleDevice(VirtualScreen& screen) : screen_(screen) {
+  TakeColoursFromScreen();
+}
+
+void ConsoleDevice::TakeColoursFromScreen() {
+  foreground_ = screen_.Attribute() & 0x07;
+  background_ = (screen_.Attribute() >> 4) & 0x07;
+}
+
+void ConsoleDevice::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (!inEscape_) {
+      const auto esc = bytes.find(kEsc);
+      screen_.Write(bytes.substr(0, esc));
+      if (esc == std::string_view::npos) return;
+      bytes.remove_prefix(esc + 1);
+      StartSequence();
+    }
+    bytes.remove_prefix(ContinueSequence(bytes));
+  }
+}
+
+void ConsoleDevice::StartSequence() {
+  params_.fill(1);
+  paramCount_ = 0;
+  accumulator_ = 0;
+  digitsSeen_ = false;
+  inEscape_ = true;
+  // The byte after ESC is taken to be "[" without being looked at, even when it only comes
+  // with the next write.
+  skipNext_ = true;
+}
+
+std::size_t ConsoleDevice::ContinueSequence(std::string_view bytes) {
+  std::size_t used = 0;
+  if (skipNext_ && used < bytes.size()) {
+    skipNext_ = false;
+    ++used;
+  }
+  while (inEscape_ && used < bytes.size()) {
+    const char c = bytes[used++];
+    if (c >= '0' && c <= '9') {
+      accumulator_ = static_cast<std::uint8_t>(accumulator_ * 10 + (c - '0'));
+      digitsSeen_ = true;
+    } else if (c == ';') {
+      if (paramCount_ < kMaxParameters) {
+        StoreParameter();
+        accumulator_ = 0;
+        digitsSeen_ = false;
+      }
+    } else if (IsLetter(c)) {
+      if (paramCount_ < kMaxParameters && digitsSeen_) StoreParameter();
+      inEscape_ = false;
+      RunCommand(c);
+    }
+  }
+  return used;
+}
+
+void ConsoleDevice::StoreParameter() {
+  if (digitsSeen_) params_[paramCount_] = accumulator_;
+  ++paramCount_;
+}
+
+void ConsoleDevice::RunCommand(char letter) {
+  const int col = screen_.CursorColumn();
+  const int row = screen_.CursorRow();
+  switch (letter) {
+    case 'A':
+      MoveCursor(col, row - P(0));
+      break;
+    case 'B':
+      MoveCursor(col, row + P(0));
+      break;
+    case 'C':
+      MoveCursor(col + P(0), row);
+      break;
+    case 'D':
+      MoveCursor(col - P(0), row);
+      break;
+    case 'H':
+    case 'f':
+      MoveCursor(P(1), P(0));
+      break;
+    case 'J':
+      screen_.ClearWindow();
+      break;
+    case 'K':
+      screen_.ClearToEol();
+      break;
+    case 'm':
+      SetAttributeFromParameters();
+      break;
+    case 's':
+      savedCol_ = col;
+      savedRow_ = row;
+      break;
+    case 'u':
+      MoveCursor(savedCol_, savedRow_);
+      break;
+    default:
+      break;
+  }
+}
+
+void ConsoleDevice::MoveCursor(int col, int row) {
+  screen_.GotoXY(col, row);
+  cursorMoved = true;
+}
+
+void ConsoleDevice::SetAttributeFromParameters() {
+  bool bold = (screen_.Attribute() & kBoldBit) != 0;
+  bool blink = (screen_.Attribute() & kBlinkBit) != 0;
+  for (int i = 0; i < paramCount_; ++i) {
+    const std::uint8_t p = params_[i];
+    if (p == 0) {
+      foreground_ = 7;
+      background_ = 0;
+      bold = false;
+      blink = false;
+    } else if (p == 1) {
+      bold = true;
+    } else if (p == 5) {
+      blink = true;
+    } else if (p >= 30 && p <= 37) {
+      foreground_ = AnsiToPcColour(p - 30);
+    } else if (p >= 40 && p <= 47) {
+      background_ = AnsiToPcColour(p - 40);
+    }
+  }
+  std::uint8_t attr = static_cast<std::uint8_t>(foreground_ + 16 * background_);
+  if (monochrome && background_ != 0) attr &= 0xF0;
+  if (bold) attr |= kBoldBit;
+  if (blink) attr |= kBlinkBit;
+  screen_.SetAttribute(attr);
+}
+
+}  // namespace qg

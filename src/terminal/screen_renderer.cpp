@@ -1,0 +1,229 @@
+#include "terminal/screen_renderer.h"
+
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "terminal/cp437.h"
+#include "terminal/terminal_restore.h"
+
+// term.h defines macros named after terminal capabilities; none may leak into the code below.
+#undef columns
+#undef lines
+
+namespace qg {
+
+namespace {
+
+constexpr int kPairs = 64;
+
+// The curses colour of each PC colour (PC: black, blue, green, cyan, red, magenta, brown,
+// grey).
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Glyphs beyond ASCII only reach the terminal as UTF-8 when the character type locale says so;
+// a door started with LANG unset would otherwise draw question marks.
+void EnsureUtf8Characters() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0) return;
+  if (std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0)
+    return;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) std::setlocale(LC_CTYPE, "en_US.UTF-8");
+}
+
+std::string Capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};
+  return s;
+}
+
+}  // namespace
+
+ScreenRenderer::ScreenRenderer(VirtualScreen& screen, Clock& clock)
+    : screen_(screen), clock_(clock) {}
+
+ScreenRenderer::~ScreenRenderer() {
+  Close();
+}
+
+int ScreenRenderer::TerminalRows(int fd) {
+  winsize ws{};
+  if (fd < 0 || ioctl(fd, TIOCGWINSZ, &ws) != 0) return 0;
+  return ws.ws_row;
+}
+
+bool ScreenRenderer::Open(int fd, const std::string& terminalType) {
+  Close();
+  if (fd < 0 || !isatty(fd) || tcgetattr(fd, &saved_) != 0) return false;
+  EnsureUtf8Characters();
+  std::string type = terminalType;
+  if (type.empty()) {
+    const char* env = std::getenv("TERM");
+    type = (env != nullptr && *env != '\0') ? env : "vt100";
+  }
+  const int outFd = dup(fd);
+  const int inFd = dup(fd);
+  out_ = outFd >= 0 ? fdopen(outFd, "w") : nullptr;
+  in_ = inFd >= 0 ? fdopen(inFd, "r") : nullptr;
+  if (out_ != nullptr && in_ != nullptr) scr_ = newterm(type.c_str(), out_, in_);
+  if (scr_ == nullptr) {
+    if (out_ != nullptr)
+      std::fclose(out_);
+    else if (outFd >= 0)
+      ::close(outFd);
+    if (in_ != nullptr)
+      std::fclose(in_);
+    else if (inFd >= 0)
+      ::close(inFd);
+    out_ = in_ = nullptr;
+    tcsetattr(fd, TCSANOW, &saved_);
+    return false;
+  }
+  fd_ = fd;
+  Select();
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);  // the local keyboard decodes the key sequences itself
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  colours_ = false;
+  if (has_colors() && start_color() == OK && COLOR_PAIRS > kPairs) {
+    for (int fg = 0; fg < 8; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) {
+        init_pair(static_cast<short>(1 + fg * 8 + bg), kCursesColour[fg], kCursesColour[bg]);
+      }
+    }
+    colours_ = true;
+  }
+  restoreSlot_ = ArmTerminalRestore(fd_, saved_,
+                                    Capability("sgr0") + Capability("cnorm") + Capability("rmcup"));
+  suspended_ = false;
+  screen_.MarkAllDirty();
+  Draw();
+  return true;
+}
+
+void ScreenRenderer::Select() const {
+  set_term(scr_);
+}
+
+void ScreenRenderer::Changed() {
+  if (!Active() || suspended_) return;
+  if (clock_.MonotonicMs() - lastDrawMs_ >= kThrottleMs) Draw();
+}
+
+void ScreenRenderer::Flush() {
+  if (!Active() || suspended_) return;
+  if (screen_.AnyDirty() || TerminalResized()) Draw();
+}
+
+bool ScreenRenderer::TerminalResized() {
+  winsize ws{};
+  if (ioctl(fd_, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return false;
+  Select();
+  if (!is_term_resized(ws.ws_row, ws.ws_col)) return false;
+  resize_term(ws.ws_row, ws.ws_col);
+  clearok(curscr, TRUE);
+  screen_.MarkAllDirty();
+  return true;
+}
+
+void ScreenRenderer::Draw() {
+  Select();
+  TerminalResized();
+  const int rows = std::min(screen_.Rows(), LINES);
+  for (int row = 1; row <= rows; ++row) {
+    if (screen_.RowDirty(row)) DrawRow(row);
+  }
+  if (screen_.TakeBells() > 0) beep();
+  PlaceCursor();
+  wnoutrefresh(stdscr);
+  doupdate();
+  screen_.ClearDirty();
+  lastDrawMs_ = clock_.MonotonicMs();
+}
+
+void ScreenRenderer::DrawRow(int row) {
+  const int cols = std::min(screen_.Columns(), COLS);
+  cchar_t line[VirtualScreen::kColumns];
+  for (int col = 1; col <= cols; ++col) {
+    const Cell cell = screen_.At(col, row);
+    attr_t attrs = A_NORMAL;
+    if (cell.attr & 0x08) attrs |= A_BOLD;
+    if (cell.attr & 0x80) attrs |= A_BLINK;
+    short pair = 0;
+    if (colours_) {
+      pair = static_cast<short>(PairOf(cell.attr));
+    } else if (cell.attr & 0x70) {
+      attrs |= A_REVERSE;
+    }
+    const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+    setcchar(&line[col - 1], glyph, attrs, pair, nullptr);
+  }
+  mvwadd_wchnstr(stdscr, row - 1, 0, line, cols);
+}
+
+int ScreenRenderer::PairOf(std::uint8_t attr) const {
+  return 1 + (attr & 0x07) * 8 + ((attr >> 4) & 0x07);
+}
+
+void ScreenRenderer::PlaceCursor() {
+  const int row = screen_.AbsoluteCursorRow();
+  const int col = screen_.CursorColumn();
+  if (screen_.CursorParked() || row > LINES || col > COLS) {
+    curs_set(0);
+    return;
+  }
+  curs_set(1);
+  wmove(stdscr, row - 1, col - 1);
+}
+
+void ScreenRenderer::Suspend() {
+  if (!Active() || suspended_) return;
+  Flush();
+  Select();
+  endwin();
+  suspended_ = true;
+}
+
+void ScreenRenderer::Resume() {
+  if (!Active() || !suspended_) return;
+  suspended_ = false;
+  Select();
+  reset_prog_mode();
+  clearok(curscr, TRUE);
+  screen_.MarkAllDirty();
+  Draw();
+}
+
+void ScreenRenderer::Close() {
+  if (!Active()) return;
+  Select();
+  if (!suspended_) {
+    Flush();
+    endwin();
+  }
+  delscreen(scr_);
+  scr_ = nullptr;
+  std::fclose(out_);
+  std::fclose(in_);
+  out_ = in_ = nullptr;
+  tcsetattr(fd_, TCSANOW, &saved_);
+  DisarmTerminalRestore(restoreSlot_);
+  restoreSlot_ = -1;
+  fd_ = -1;
+  suspended_ = false;
+}
+
+}  // namespace qg
