@@ -1,0 +1,250 @@
+#include "dosfile/fatal.h"
+
+#include <unistd.h>
+
+#include "dosfile/file_layer.h"
+#include "dosfile/shared_files.h"
+#include "util/dates.h"
+#include "util/halt.h"
+#include "util/strings.h"
+
+namespace qg {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// Thrown by a fatal report that starts while another one runs; the running report catches
+// it and skips the step that failed.
+struct NestedFatal {};
+
+// Runs one step of the fatal report. The report's own steps never fail in turn: whatever a
+// step throws (a nested fatal report, a Halt of a hook, any exception) only skips that step.
+template <class Step>
+void RunStep(Step&& step) noexcept {
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
+void WriteStandardError(std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// Closes a handle when the operation ends, fatal or not.
+class HandleCloser {
+ public:
+  HandleCloser(FileLayer& files, int handle) : files_(files), handle_(handle) {}
+  ~HandleCloser() { files_.dos_close(handle_); }
+  HandleCloser(const HandleCloser&) = delete;
+  HandleCloser& operator=(const HandleCloser&) = delete;
+
+ private:
+  FileLayer& files_;
+  int handle_;
+};
+
+std::uint16_t Low16(std::int64_t n) {
+  return static_cast<std::uint16_t>(n & 0xFFFF);
+}
+
+}  // namespace
+
+// The local screen of a door without a display: standard error. Only the date, the time and
+// the message parameters are expanded; the caller's and the board's macros stay as written.
+class FatalPath::StandardErrorHooks final : public FatalHooks {
+ public:
+  StandardErrorHooks(const MessageParams& params, const Clock& clock)
+      : params_(params), clock_(clock) {}
+
+  std::string ExpandMacros(std::string_view text) override {
+    std::string line = ExpandMessageParams(text, params_);
+    ReplaceAll(line, "@SYSDATE@", DateText(clock_));
+    ReplaceAll(line, "@SYSTIME@", TimeText(clock_));
+    return line;
+  }
+  void NewLine() override { WriteStandardError(kCrLf); }
+  void WriteLocal(std::string_view text) override { WriteStandardError(text); }
+  void LocalBeep() override { WriteStandardError("\a"); }
+  void ShowAndLog(std::string_view text, bool show) override {
+    if (!show) return;
+    WriteStandardError(text);
+    WriteStandardError(kCrLf);
+  }
+  void ShowRawLine(std::string_view text) override {
+    WriteStandardError(text);
+    WriteStandardError(kCrLf);
+  }
+
+ private:
+  const MessageParams& params_;
+  const Clock& clock_;
+};
+
+FatalPath::FatalPath(FileLayer& files, MessageParams& params, Clock& clock, bool& logoffRequested,
+                     FatalHooks* hooks)
+    : files_(files),
+      params_(params),
+      clock_(clock),
+      logoffRequested_(logoffRequested),
+      hooks_(hooks),
+      headless_(std::make_unique<StandardErrorHooks>(params, clock)) {}
+
+FatalPath::~FatalPath() = default;
+
+FatalHooks& FatalPath::hooks() {
+  return hooks_ != nullptr ? *hooks_ : *headless_;
+}
+
+void FatalPath::FatalError(std::string_view message) {
+  if (active_) throw NestedFatal{};
+  active_ = true;
+  FatalHooks& out = hooks();
+
+  std::string text = Cut(message, kMaxText);
+  RunStep([&] { text = Cut(out.ExpandMacros(text), kMaxText); });
+  std::string header =
+      "@SYSDATE@ @SYSTIME@ ($NODE$) @USER@ in " + doorName_.str() + " " + versionText_.str();
+  RunStep([&] { header = Cut(out.ExpandMacros(header), kMaxText); });
+
+  RunStep([&] { AppendToErrorFile(header, text); });
+  RunStep([&] { out.NewLine(); });
+  RunStep([&] {
+    out.WriteLocal(header);
+    out.WriteLocal(kCrLf);
+  });
+  RunStep([&] { out.ShowAndLog(text, true); });
+  RunStep([&] { out.WriteLocal(kCrLf); });
+  RunStep([&] {
+    if (!out.LocalMode()) out.ShowRawLine("Fatal Error!  Returning to system...");
+  });
+  RunStep([&] { out.ClosePort(); });
+  RunStep([&] { out.CloseCapture(); });
+  PauseForSysop(out);
+
+  active_ = false;
+  throw Halt{kFatalExitCode};
+}
+
+void FatalPath::FatalErrorBeep(std::string_view message) {
+  if (!active_) {
+    FatalHooks& out = hooks();
+    RunStep([&] {
+      out.LocalBeep();
+      out.LocalBeep();
+      out.WriteLocal(kCrLf);
+    });
+  }
+  FatalError("Error: " + Cut(message, 128));
+}
+
+void FatalPath::CantOpen(std::uint16_t code) {
+  params_.p3 = files_.currentFileName();
+  params_.p5W = code;
+  FatalErrorBeep("[$5W$] Can't open: $3$");
+}
+
+void FatalPath::AppendToErrorFile(std::string_view header, std::string_view message) {
+  std::string lines;
+  lines.append(header).append(kCrLf).append(" ").append(message).append(kCrLf);
+  AppendLine(files_, kErrorFileName, lines);
+}
+
+void FatalPath::PauseForSysop(FatalHooks& out) {
+  RunStep([&] {
+    out.WriteLocal("(15 second delay) Press (Enter): ");
+    out.LocalBeep();
+    out.LocalBeep();
+  });
+  RunStep([&] {
+    for (int tick = 0; tick < 150 && !out.LocalKeyWaiting(); ++tick) {
+      out.WaitForLocalKey(clock_, 100);
+    }
+  });
+}
+
+int FatalPath::OpenOrFail(std::string_view name, int mode, std::uint16_t code) {
+  int handle = files_.dos_open(name, mode);
+  if (handle == -1) CantOpen(code);
+  return handle;
+}
+
+void FatalPath::NameFailingFile(int handle) {
+  files_.NameCurrentFile(handle);
+  params_.p4 = files_.currentFileName();
+}
+
+void FatalPath::CheckedWrite(int handle, const void* buffer, std::size_t count) {
+  std::int32_t written = files_.dos_write(handle, buffer, count);
+  if (!files_.shortWrite()) return;
+  NameFailingFile(handle);
+  params_.p5W = Low16(written);
+  params_.p6W = Low16(static_cast<std::int64_t>(count));
+  FatalErrorBeep("WRITE FAILURE, FN=$4$ AX=$5W$ CX=$6W$");
+}
+
+void FatalPath::CheckedRead(int handle, void* buffer, std::size_t count) {
+  // The position itself: the result of the last call is a position only right after a seek.
+  params_.p7L = files_.dos_lseek(handle, 0, kSeekCurrent);
+  std::int32_t got = files_.dos_read(handle, buffer, count);
+  if (got == static_cast<std::int64_t>(count)) return;
+  NameFailingFile(handle);
+  params_.p5W = Low16(static_cast<std::int64_t>(count));
+  params_.p6W = Low16(got);
+  FatalErrorBeep("READ FAILURE, FN=$4$ B=$5W$ N=$6W$ P=$7L$");
+}
+
+std::uint32_t FatalPath::RecordCount(int handle, std::size_t size) {
+  std::int32_t bytes = files_.dos_lseek(handle, 0, kSeekEnd);
+  if (bytes <= 0 || size == 0) return 0;
+  return static_cast<std::uint32_t>(bytes) / static_cast<std::uint32_t>(size);
+}
+
+void FatalPath::ReadRecord(std::string_view name, std::int32_t index, void* buffer,
+                           std::size_t size) {
+  int handle = OpenOrFail(name, kOpenRead, kCantOpenRecordRead);
+  HandleCloser closer(files_, handle);
+  std::uint32_t count = RecordCount(handle, size);
+  if (index < 0 || static_cast<std::uint32_t>(index) > count) {
+    NameFailingFile(handle);
+    params_.p5W = Low16(index);
+    params_.p6W = Low16(count);
+    FatalErrorBeep("ATTEMPTED READ BEYOND EOF, FN=$4$ N=$5W$ EOF=$6W$");
+  }
+  files_.dos_rseek(handle, index, size);
+  CheckedRead(handle, buffer, size);
+}
+
+void FatalPath::WriteRecord(std::string_view name, std::int32_t index, const void* buffer,
+                            std::size_t size) {
+  int handle = OpenOrFail(name, kOpenReadWrite, kCantOpenRecordWrite);
+  HandleCloser closer(files_, handle);
+  std::uint32_t count = RecordCount(handle, size);
+  if (index < 0 || static_cast<std::uint32_t>(index) > count) {
+    NameFailingFile(handle);
+    params_.p5W = Low16(index);
+    params_.p6W = Low16(count);
+    FatalErrorBeep("ATTEMPTED WRITE BEYOND EOF, FN=$4$ N=$5W$ EOF=$6W$");
+  }
+  files_.dos_rseek(handle, index, size);
+  CheckedWrite(handle, buffer, size);
+}
+
+void FatalPath::CountInputError(std::int16_t limit) {
+  if (limit <= 0) {
+    inputErrors_ = 0;
+    return;
+  }
+  inputErrors_ = static_cast<std::int16_t>(inputErrors_ + 1);
+  if (inputErrors_ != limit) return;
+  FatalHooks& out = hooks();
+  out.NewLine();
+  out.ShowAndLog("Excessive Input Errors!", true);
+  logoffRequested_ = true;
+}
+
+}  // namespace qg
