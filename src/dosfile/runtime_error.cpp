@@ -96,13 +96,14 @@ std::uint32_t Fnv1a(std::string_view bytes) {
   return hash;
 }
 
+RuntimeErrorInfo RuntimeErrorAt(int number, std::string_view site) {
+  std::uint32_t address = Fnv1a(site);
+  return {number, static_cast<std::uint16_t>(address >> 16),
+          static_cast<std::uint16_t>(address & 0xFFFF)};
+}
+
 RuntimeErrorInfo ClassifyCurrentException() {
-  RuntimeErrorInfo info;
-  info.number = CurrentNumber();
-  std::uint32_t address = Fnv1a(CurrentSite());
-  info.segment = static_cast<std::uint16_t>(address >> 16);
-  info.offset = static_cast<std::uint16_t>(address & 0xFFFF);
-  return info;
+  return RuntimeErrorAt(CurrentNumber(), CurrentSite());
 }
 
 std::string RuntimeErrorText(const RuntimeErrorInfo& info) {

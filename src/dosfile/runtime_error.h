@@ -70,6 +70,9 @@ struct RuntimeErrorInfo {
 // 32-bit FNV-1a.
 std::uint32_t Fnv1a(std::string_view bytes);
 
+// A run-time error of the given number at a named site (the address is the site's hash).
+RuntimeErrorInfo RuntimeErrorAt(int number, std::string_view site);
+
 // The number and address of the exception being handled. Call only inside a catch block.
 RuntimeErrorInfo ClassifyCurrentException();
 

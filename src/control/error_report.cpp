@@ -1,0 +1,58 @@
+#include "control/error_report.h"
+
+#include <utility>
+
+#include "dosfile/fatal.h"
+#include "dosfile/file_layer.h"
+#include "dosfile/runtime_error.h"
+#include "dosfile/shared_files.h"
+#include "util/dates.h"
+#include "util/text.h"
+
+namespace qg {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+// Another node holds the file only while it appends one entry.
+constexpr int kLockWaitMs = 10000;
+
+void AddLine(std::string& entry, std::string_view line) {
+  entry.append(Cut(line, kMaxText)).append(kCrLf);
+}
+
+}  // namespace
+
+ErrorReport::ErrorReport(FileLayer& files, FatalPath& fatal, const Clock& clock, bool& errorLogged,
+                         std::function<std::string()> fullName)
+    : files_(files),
+      fatal_(fatal),
+      clock_(clock),
+      errorLogged_(errorLogged),
+      fullName_(std::move(fullName)) {}
+
+std::string ErrorReport::Entry(std::string_view fileName, char operation) const {
+  std::string entry;
+  AddLine(entry, "");
+  AddLine(entry, "Online at the time of the error : " + (fullName_ ? fullName_() : ""));
+  AddLine(entry, "Time of the error : " + DateText(clock_) + " (" + TimeText(clock_) + ")");
+  if (operation == kReading) AddLine(entry, "Unable to read " + std::string(fileName));
+  if (operation == kWriting) AddLine(entry, "Unable to write " + std::string(fileName));
+  AddLine(entry, "Error : " + DescribeError(errorCode));
+  return entry;
+}
+
+bool ErrorReport::ReportError(std::string_view fileName, char operation) {
+  if (errorCode == 0) return true;
+  // Set even when the entry cannot be written: the failure happened all the same, and the
+  // flow that follows (keeping the work log, the error notice) must not depend on whether
+  // QUIZGATE.ERR could be opened.
+  errorLogged_ = true;
+  std::string entry = Entry(fileName, operation);
+  files_.MarkShortWrite(false);
+  if (!AppendBlockLocked(files_, kFileName, entry, kLockWaitMs) && files_.shortWrite()) {
+    fatal_.FatalError(RuntimeErrorText(RuntimeErrorAt(kRuntimeWrite, kFileName)));
+  }
+  return false;
+}
+
+}  // namespace qg

@@ -1,0 +1,44 @@
+#pragma once
+// QUIZGATE.ERR: the door's record, for the sysop, of failures with its own files. The door
+// does not stop on such a failure; the entry names the caller, the time, the file and the
+// failure in words, and the caller leaves through the exit flow.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "control/error_messages.h"
+#include "dosfile/error_reporter.h"
+
+namespace qg {
+
+class Clock;
+class FatalPath;
+class FileLayer;
+
+class ErrorReport final : public ErrorReporter {
+ public:
+  static constexpr std::string_view kFileName = "QUIZGATE.ERR";
+
+  // fullName gives the caller's full name text when an entry is written (it is known only
+  // once the caller's record is read).
+  ErrorReport(FileLayer& files, FatalPath& fatal, const Clock& clock, bool& errorLogged,
+              std::function<std::string()> fullName);
+
+  // True when errorCode is 0. Otherwise appends the five-line entry to QUIZGATE.ERR in the
+  // current directory, as one block under the file's lock so that nodes never interleave
+  // entries, sets errorLogged, and answers false. A failure writing the entry after the file
+  // opened is fatal.
+  bool ReportError(std::string_view fileName, char operation) override;
+
+ private:
+  std::string Entry(std::string_view fileName, char operation) const;
+
+  FileLayer& files_;
+  FatalPath& fatal_;
+  const Clock& clock_;
+  bool& errorLogged_;
+  std::function<std::string()> fullName_;
+};
+
+}  // namespace qg

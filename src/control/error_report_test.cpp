@@ -1,0 +1,196 @@
+#include "control/error_report.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dosfile/fatal.h"
+#include "dosfile/file_layer.h"
+#include "dosfile/runtime_error.h"
+#include "support/board_fixtures.h"
+#include "util/halt.h"
+
+namespace qg {
+namespace {
+
+class QuietDebugText : public DebugText {
+ public:
+  void WriteLine(std::string_view) override {}
+};
+
+class LoggingHooks : public FatalHooks {
+ public:
+  void ShowAndLog(std::string_view text, bool) override { logged.emplace_back(text); }
+  std::vector<std::string> logged;
+};
+
+class ErrorReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(chdir(oldDir_), 0); }
+
+  bool Report(std::int16_t code, std::string_view name, char operation) {
+    report_.errorCode = code;
+    return report_.ReportError(name, operation);
+  }
+
+  test::TempDir dir_;
+  char oldDir_[4096] = {};
+  ManualClock clock_{{1992, 7, 4, 9, 3, 0, 0}};
+  QuietDebugText debug_;
+  FileLayer files_{clock_, &debug_};
+  MessageParams params_;
+  bool logoff_ = false;
+  LoggingHooks hooks_;
+  FatalPath fatal_{files_, params_, clock_, logoff_, &hooks_};
+  bool errorLogged_ = false;
+  std::string name_ = "JOHN Q PUBLIC";
+  ErrorReport report_{files_, fatal_, clock_, errorLogged_, [this] { return name_; }};
+};
+
+TEST_F(ErrorReportTest, EntriesReadAsTheSysopExpectsThem) {
+  struct Case {
+    std::int16_t code;
+    const char* fileName;
+    char operation;
+    std::string entry;
+  };
+  const std::string head =
+      "\r\n"
+      "Online at the time of the error : JOHN Q PUBLIC\r\n"
+      "Time of the error : 07-04-92 (09:03)\r\n";
+  const std::vector<Case> cases = {
+      {2, "QUIZGATE.CFG", '1',
+       head + "Unable to read QUIZGATE.CFG\r\nError : DOS: File not found\r\n"},
+      {105, "C:\\PCB\\UPG%PCBNODE%.LOG", '2',
+       head + "Unable to write C:\\PCB\\UPG%PCBNODE%.LOG\r\nError : I/O: File not open for "
+              "output\r\n"},
+      {300, "ANY.FILE", '3', head + "Error : UNKNOWN: 300\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::remove("QUIZGATE.ERR");
+    errorLogged_ = false;
+    EXPECT_FALSE(Report(c.code, c.fileName, c.operation)) << c.code;
+    EXPECT_TRUE(errorLogged_) << c.code;
+    EXPECT_EQ(dir_.Read("QUIZGATE.ERR"), c.entry) << c.code;
+  }
+  EXPECT_FALSE(dir_.Exists("$door.err"));
+}
+
+TEST_F(ErrorReportTest, CodeZeroWritesNothing) {
+  EXPECT_TRUE(Report(0, "QUIZGATE.CFG", '1'));
+  EXPECT_FALSE(errorLogged_);
+  EXPECT_FALSE(dir_.Exists("QUIZGATE.ERR"));
+}
+
+TEST_F(ErrorReportTest, EntriesAreAppendedAndTheFileNeverShrinks) {
+  dir_.Write("QUIZGATE.ERR", "older entries\r\n");
+  EXPECT_FALSE(Report(2, "A.LST", '1'));
+  name_ = "SYSOP";
+  clock_.Advance(60 * 1000);
+  EXPECT_FALSE(Report(5, "B.ANS", '2'));
+  EXPECT_EQ(dir_.Read("QUIZGATE.ERR"),
+            "older entries\r\n"
+            "\r\nOnline at the time of the error : JOHN Q PUBLIC\r\n"
+            "Time of the error : 07-04-92 (09:03)\r\n"
+            "Unable to read A.LST\r\nError : DOS: File not found\r\n"
+            "\r\nOnline at the time of the error : SYSOP\r\n"
+            "Time of the error : 07-04-92 (09:04)\r\n"
+            "Unable to write B.ANS\r\nError : DOS: File access denied\r\n");
+}
+
+TEST_F(ErrorReportTest, AnUnopenableErrorFileStillCountsTheFailure) {
+  ASSERT_EQ(mkdir(dir_.File("QUIZGATE.ERR").c_str(), 0755), 0);
+  EXPECT_FALSE(Report(2, "QUIZGATE.CFG", '1'));
+  EXPECT_TRUE(errorLogged_);
+  EXPECT_FALSE(dir_.Exists("$door.err"));
+}
+
+TEST_F(ErrorReportTest, AFailedWriteOfAnOpenedErrorFileIsFatal) {
+  dir_.Write("QUIZGATE.ERR", std::string(100, 'x'));
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 100;
+  auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int exitCode = -1;
+  try {
+    Report(2, "QUIZGATE.CFG", '1');
+  } catch (const Halt& halt) {
+    exitCode = halt.exitCode;
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldSignal);
+
+  EXPECT_EQ(exitCode, 99);
+  std::uint32_t address = Fnv1a("QUIZGATE.ERR");
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "Runtime error: 101 PC=%04X:%04X", address >> 16,
+                address & 0xFFFF);
+  EXPECT_EQ(hooks_.logged, std::vector<std::string>{expected});
+}
+
+// Each process writes its entries; every entry must come out whole.
+TEST_F(ErrorReportTest, EntriesOfTwoNodesNeverInterleave) {
+  constexpr int kEntries = 300;
+  std::vector<pid_t> children;
+  for (int node = 1; node <= 2; ++node) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ManualClock clock{{1992, 7, 4, 9, 3, 0, 0}};
+      QuietDebugText debug;
+      FileLayer files(clock, &debug);
+      MessageParams params;
+      bool logoff = false, logged = false;
+      FatalPath fatal(files, params, clock, logoff);
+      std::string caller = "CALLER ON NODE " + std::to_string(node);
+      ErrorReport report(files, fatal, clock, logged, [&] { return caller; });
+      for (int n = 0; n < kEntries; ++n) {
+        report.errorCode = 5;
+        report.ReportError("NODE" + std::to_string(node) + ".LOG", '2');
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  std::istringstream in(dir_.Read("QUIZGATE.ERR"));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u * kEntries * 5);
+  int perNode[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < lines.size(); i += 5) {
+    ASSERT_EQ(lines[i], "\r") << "entry at line " << i;
+    ASSERT_EQ(lines[i + 1].rfind("Online at the time of the error : CALLER ON NODE ", 0), 0u);
+    char node = lines[i + 1][lines[i + 1].size() - 2];
+    ASSERT_TRUE(node == '1' || node == '2');
+    ASSERT_EQ(lines[i + 2], "Time of the error : 07-04-92 (09:03)\r");
+    ASSERT_EQ(lines[i + 3], std::string("Unable to write NODE") + node + ".LOG\r");
+    ASSERT_EQ(lines[i + 4], "Error : DOS: File access denied\r");
+    ++perNode[node - '0'];
+  }
+  EXPECT_EQ(perNode[1], kEntries);
+  EXPECT_EQ(perNode[2], kEntries);
+}
+
+}  // namespace
+}  // namespace qg
