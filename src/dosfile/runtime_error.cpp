@@ -21,8 +21,8 @@ std::string BaseName(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-std::string SiteOf(const std::source_location& where) {
-  return BaseName(where.file_name()) + ":" + std::to_string(where.line());
+std::string SiteOf(const char* file, int line) {
+  return BaseName(file) + ":" + std::to_string(line);
 }
 
 bool IsWriteError(const std::error_code& code) {
@@ -84,8 +84,8 @@ int CurrentNumber() {
 
 }  // namespace
 
-RangeError::RangeError(std::source_location where)
-    : std::out_of_range("range check failed at " + SiteOf(where)), site_(SiteOf(where)) {}
+RangeError::RangeError(const char* file, int line)
+    : std::out_of_range("range check failed at " + SiteOf(file, line)), site_(SiteOf(file, line)) {}
 
 std::uint32_t Fnv1a(std::string_view bytes) {
   std::uint32_t hash = 2166136261u;

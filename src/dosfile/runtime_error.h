@@ -20,7 +20,6 @@
 // different places show different ones.
 
 #include <cstdint>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,7 +29,8 @@ namespace qg {
 // A failed run-time check of our own code.
 class RangeError : public std::out_of_range {
  public:
-  explicit RangeError(std::source_location where = std::source_location::current());
+  // The place of the check defaults to the caller's source line.
+  explicit RangeError(const char* file = __builtin_FILE(), int line = __builtin_LINE());
   // "FILE.cpp:LINE" of the check.
   const std::string& site() const { return site_; }
 
@@ -39,8 +39,8 @@ class RangeError : public std::out_of_range {
 };
 
 // Throws a RangeError unless ok.
-inline void RangeCheck(bool ok, std::source_location where = std::source_location::current()) {
-  if (!ok) throw RangeError(where);
+inline void RangeCheck(bool ok, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+  if (!ok) throw RangeError(file, line);
 }
 
 // A read or write that failed where no report of the file layer can take it.
