@@ -20,7 +20,9 @@ int RunGuarded(FatalPath& fatal, const std::function<int()>& body) {
     fatal.FatalError(RuntimeErrorText(failure));
   } catch (const Halt& halt) {
     return halt.exitCode;
+  } catch (...) {
   }
+  return kFatalExitCode;
 }
 
 }  // namespace qg

@@ -35,6 +35,18 @@ void WriteStandardError(std::string_view text) {
   }
 }
 
+// Marks the fatal path as running for the length of one report.
+class ActiveScope {
+ public:
+  explicit ActiveScope(bool& active) : active_(active) { active_ = true; }
+  ~ActiveScope() { active_ = false; }
+  ActiveScope(const ActiveScope&) = delete;
+  ActiveScope& operator=(const ActiveScope&) = delete;
+
+ private:
+  bool& active_;
+};
+
 // Closes a handle when the operation ends, fatal or not.
 class HandleCloser {
  public:
@@ -102,13 +114,16 @@ FatalHooks& FatalPath::hooks() {
 
 void FatalPath::FatalError(std::string_view message) {
   if (active_) throw NestedFatal{};
-  active_ = true;
+  ActiveScope scope(active_);
   FatalHooks& out = hooks();
 
-  std::string text = Cut(message, kMaxText);
+  std::string text;
+  std::string header;
+  RunStep([&] { text = Cut(message, kMaxText); });
   RunStep([&] { text = Cut(out.ExpandMacros(text), kMaxText); });
-  std::string header =
-      "@SYSDATE@ @SYSTIME@ ($NODE$) @USER@ in " + doorName_.str() + " " + versionText_.str();
+  RunStep([&] {
+    header = "@SYSDATE@ @SYSTIME@ ($NODE$) @USER@ in " + doorName_.str() + " " + versionText_.str();
+  });
   RunStep([&] { header = Cut(out.ExpandMacros(header), kMaxText); });
 
   RunStep([&] { AppendToErrorFile(header, text); });
@@ -125,8 +140,6 @@ void FatalPath::FatalError(std::string_view message) {
   RunStep([&] { out.ClosePort(); });
   RunStep([&] { out.CloseCapture(); });
   PauseForSysop(out);
-
-  active_ = false;
   throw Halt{kFatalExitCode};
 }
 
