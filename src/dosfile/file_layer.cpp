@@ -45,6 +45,11 @@ bool IsDirectoryFd(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsRegularFd(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // What an opening of fd may not do: be a directory (DOS refuses those with 5) or touch a file
 // another door holds exclusively (32). 0 when the opening stands.
 int OpeningRefusal(int fd) {
@@ -225,7 +230,9 @@ int FileLayer::CreateOnce(const std::string& hostPath, int* dosError) {
   }
   // Emptied only once it is known that no other door holds the file.
   *dosError = OpeningRefusal(fd);
-  if (*dosError == 0 && ::ftruncate(fd, 0) != 0) *dosError = DosErrorFromErrno(errno);
+  if (*dosError == 0 && IsRegularFd(fd) && ::ftruncate(fd, 0) != 0) {
+    *dosError = DosErrorFromErrno(errno);
+  }
   if (*dosError != 0) {
     ::close(fd);
     return -1;
