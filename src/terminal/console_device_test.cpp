@@ -1,0 +1,308 @@
+#include "terminal/console_device.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qg {
+namespace {
+
+struct ExpectedCell {
+  int col;
+  int row;
+  char ch;
+  std::uint8_t attr;
+};
+
+struct DeviceCase {
+  const char* name;
+  std::vector<std::string> writes;  // each one a separate Write
+  std::uint8_t startAttr = 0x07;
+  bool monochrome = false;
+  int startCol = 1;
+  int startRow = 1;
+  int expectCol;
+  int expectRow;
+  std::uint8_t expectAttr;
+  bool expectMoved;
+  std::vector<ExpectedCell> cells = {};
+};
+
+const std::string E = "\x1b";
+
+// A 25-row screen; the device takes its colours from startAttr; the cursor starts at
+// startCol/startRow.
+const std::vector<DeviceCase> kCases = {
+    {"ResetGivesGreyOnBlack", {E + "[0m"}, 0x9E, false, 1, 1, 1, 1, 0x07, false},
+    {"BoldYellowAfterReset", {E + "[0m", E + "[1;33m"}, 0x9E, false, 1, 1, 1, 1, 0x0E, false},
+    {"BlueBackgroundKeepsForeground",
+     {E + "[0m", E + "[1;33m", E + "[44m"},
+     0x07,
+     false,
+     1,
+     1,
+     1,
+     1,
+     0x1E,
+     false},
+    {"ParameterWrapsAt256", {E + "[261m"}, 0x07, false, 1, 1, 1, 1, 0x87, false},
+    {"EmptyParametersReapplyRememberedColours", {E + "[m"}, 0x4F, false, 1, 1, 1, 1, 0x4F, false},
+    {"LoneSemicolonCountsAsOne", {E + "[;m"}, 0x07, false, 1, 1, 1, 1, 0x0F, false},
+    {"EleventhParameterIgnored",
+     {E + "[1;1;1;1;1;1;1;1;1;0;31m"},
+     0x0F,
+     false,
+     1,
+     1,
+     1,
+     1,
+     0x07,
+     false},
+    {"TenZerosThenBlinkIgnored",
+     {E + "[0;0;0;0;0;0;0;0;0;0;5m"},
+     0x07,
+     false,
+     1,
+     1,
+     1,
+     1,
+     0x07,
+     false},
+    {"MonochromeBackgroundIsReverse", {E + "[0;1;44m"}, 0x07, true, 1, 1, 1, 1, 0x18, false},
+    {"ColourBackgroundKeepsForeground", {E + "[0;1;44m"}, 0x07, false, 1, 1, 1, 1, 0x1F, false},
+    {"MonochromeBlackBackgroundKeepsForeground",
+     {E + "[0;32m"},
+     0x07,
+     true,
+     1,
+     1,
+     1,
+     1,
+     0x02,
+     false},
+    {"TextAroundColour",
+     {"AB" + E + "[31mC"},
+     0x07,
+     false,
+     1,
+     1,
+     4,
+     1,
+     0x04,
+     false,
+     {{1, 1, 'A', 0x07}, {2, 1, 'B', 0x07}, {3, 1, 'C', 0x04}}},
+    {"SplitAfterEscAndSecondSequenceInSameWrite",
+     {"X" + E, "[32mY" + E + "[5;10HZ"},
+     0x07,
+     false,
+     1,
+     1,
+     11,
+     5,
+     0x02,
+     true,
+     {{1, 1, 'X', 0x07}, {2, 1, 'Y', 0x02}, {10, 5, 'Z', 0x02}}},
+    {"SplitInsideParameter",
+     {E + "[3", "4mQ"},
+     0x07,
+     false,
+     1,
+     1,
+     2,
+     1,
+     0x01,
+     false,
+     {{1, 1, 'Q', 0x01}}},
+    {"SplitBeforeCommandLetter",
+     {E + "[1;", "31", "m", "R"},
+     0x07,
+     false,
+     1,
+     1,
+     2,
+     1,
+     0x0C,
+     false,
+     {{1, 1, 'R', 0x0C}}},
+    {"EscOtherCharacterIsSwallowed",
+     {E + "x31mA"},
+     0x07,
+     false,
+     1,
+     1,
+     2,
+     1,
+     0x04,
+     false,
+     {{1, 1, 'A', 0x04}}},
+    {"SwallowedCharacterInNextWrite",
+     {E, "x31mA"},
+     0x07,
+     false,
+     1,
+     1,
+     2,
+     1,
+     0x04,
+     false,
+     {{1, 1, 'A', 0x04}}},
+    {"SecondBracketIsIgnored",
+     {E + "[[31mA"},
+     0x07,
+     false,
+     1,
+     1,
+     2,
+     1,
+     0x04,
+     false,
+     {{1, 1, 'A', 0x04}}},
+    {"OtherCharactersInsideIgnored",
+     {E + "[3?1mA"},
+     0x07,
+     false,
+     1,
+     1,
+     2,
+     1,
+     0x04,
+     false,
+     {{1, 1, 'A', 0x04}}},
+    {"UnknownCommandEndsSequence",
+     {E + "[5zA"},
+     0x07,
+     false,
+     1,
+     1,
+     2,
+     1,
+     0x07,
+     false,
+     {{1, 1, 'A', 0x07}}},
+    {"RowOnlyPositions", {E + "[5H"}, 0x07, false, 10, 10, 1, 5, 0x07, true},
+    {"NoParametersGoHome", {E + "[H"}, 0x07, false, 10, 10, 1, 1, 0x07, true},
+    {"ColumnOnlyPositions", {E + "[;5H"}, 0x07, false, 10, 10, 5, 1, 0x07, true},
+    {"LowerFPositions", {E + "[10;20f"}, 0x07, false, 1, 1, 20, 10, 0x07, true},
+    {"ZeroPositionsBecomeOne", {E + "[0;0H"}, 0x07, false, 10, 10, 1, 1, 0x07, true},
+    {"UpPastTopClampsToOne", {E + "[10A"}, 0x07, false, 5, 5, 5, 1, 0x07, true},
+    {"LeftPastEdgeClampsToOne", {E + "[10D"}, 0x07, false, 5, 5, 1, 5, 0x07, true},
+    {"DownAndRight", {E + "[3B" + E + "[4C"}, 0x07, false, 5, 5, 9, 8, 0x07, true},
+    {"RightPastEdgeIgnored", {E + "[100C"}, 0x07, false, 5, 5, 5, 5, 0x07, true},
+    {"DownPastBottomIgnored", {E + "[30B"}, 0x07, false, 5, 5, 5, 5, 0x07, true},
+    {"RowBeyondScreenIgnored", {E + "[26;1H"}, 0x07, false, 5, 5, 5, 5, 0x07, true},
+    {"ZeroCountStays", {E + "[0A"}, 0x07, false, 5, 5, 5, 5, 0x07, true},
+    {"SaveAndRestore",
+     {E + "[5;6H" + E + "[s" + E + "[10;10H" + E + "[u"},
+     0x07,
+     false,
+     1,
+     1,
+     6,
+     5,
+     0x07,
+     true},
+    {"RestoreBeforeAnySaveGoesHome", {E + "[u"}, 0x07, false, 7, 7, 1, 1, 0x07, true},
+    {"ClearIsNoMovement",
+     {"AB" + E + "[2J"},
+     0x07,
+     false,
+     1,
+     1,
+     1,
+     1,
+     0x07,
+     false,
+     {{1, 1, ' ', 0x07}, {2, 1, ' ', 0x07}}},
+    {"ClearToEndOfLine",
+     {"ABCDE" + E + "[1;3H" + E + "[44m" + E + "[K"},
+     0x07,
+     false,
+     1,
+     1,
+     3,
+     1,
+     0x17,
+     true,
+     {{2, 1, 'B', 0x07}, {3, 1, ' ', 0x17}, {80, 1, ' ', 0x17}}},
+};
+
+class ConsoleDeviceTable : public testing::TestWithParam<DeviceCase> {};
+
+TEST_P(ConsoleDeviceTable, InterpretsIntoScreen) {
+  const DeviceCase& c = GetParam();
+  VirtualScreen screen(25);
+  screen.SetAttribute(c.startAttr);
+  ConsoleDevice device(screen);
+  device.monochrome = c.monochrome;
+  screen.GotoXY(c.startCol, c.startRow);
+  for (const std::string& w : c.writes) device.Write(w);
+  EXPECT_EQ(screen.CursorColumn(), c.expectCol);
+  EXPECT_EQ(screen.CursorRow(), c.expectRow);
+  EXPECT_EQ(screen.Attribute(), c.expectAttr);
+  EXPECT_EQ(device.cursorMoved, c.expectMoved);
+  for (const ExpectedCell& e : c.cells) {
+    const Cell cell = screen.At(e.col, e.row);
+    EXPECT_EQ(cell.ch, static_cast<std::uint8_t>(e.ch)) << "col " << e.col << " row " << e.row;
+    EXPECT_EQ(cell.attr, e.attr) << "col " << e.col << " row " << e.row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, ConsoleDeviceTable, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConsoleDeviceColours, MapsAnsiToPc) {
+  const std::uint8_t expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (std::uint8_t i = 0; i < 8; ++i) EXPECT_EQ(AnsiToPcColour(i), expected[i]) << int(i);
+}
+
+// The remembered colours are those last set by a sequence, not whatever the screen's attribute
+// became meanwhile (the status area draws in its own colours).
+TEST(ConsoleDeviceColours, BareMKeepsRememberedColoursWithCurrentBoldAndBlink) {
+  VirtualScreen screen(25);
+  ConsoleDevice device(screen);
+  device.Write("\x1b[0;32;41m");
+  EXPECT_EQ(screen.Attribute(), 0x42);
+  screen.SetAttribute(0x78 | 0x80);  // grey background, bold, blink set elsewhere
+  device.Write("\x1b[m");
+  EXPECT_EQ(screen.Attribute(), 0x42 | 0x08 | 0x80);
+}
+
+class ConsoleDeviceWindow : public testing::Test {
+ protected:
+  ConsoleDeviceWindow() : device(screen) {
+    screen.GotoXY(1, 24);
+    screen.Write("STATUS");
+    screen.SetWindow(1, 23);
+  }
+  VirtualScreen screen{25};
+  ConsoleDevice device;
+};
+
+TEST_F(ConsoleDeviceWindow, ClearLeavesRowsOutsideWindow) {
+  device.Write("hello");
+  device.Write("\x1b[2J");
+  EXPECT_EQ(screen.RowText(1), std::string(80, ' '));
+  EXPECT_EQ(screen.RowText(24).substr(0, 6), "STATUS");
+  EXPECT_EQ(screen.CursorRow(), 1);
+}
+
+TEST_F(ConsoleDeviceWindow, PositionBelowWindowIgnored) {
+  device.Write("\x1b[10;4H\x1b[24;1H");
+  EXPECT_EQ(screen.CursorColumn(), 4);
+  EXPECT_EQ(screen.CursorRow(), 10);
+  EXPECT_TRUE(device.cursorMoved);
+}
+
+TEST(ConsoleDeviceOffsetWindow, PositionsAreWindowRelative) {
+  VirtualScreen screen(25);
+  ConsoleDevice device(screen);
+  screen.SetWindow(5, 20);
+  device.Write("\x1b[2;3HW");
+  EXPECT_EQ(screen.At(3, 6).ch, 'W');
+  EXPECT_EQ(screen.CursorRow(), 2);
+  EXPECT_EQ(screen.CursorColumn(), 4);
+}
+
+}  // namespace
+}  // namespace qg

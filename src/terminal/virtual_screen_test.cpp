@@ -1,0 +1,191 @@
+#include "terminal/virtual_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qg {
+namespace {
+
+std::string Padded(std::string s) {
+  s.resize(VirtualScreen::kColumns, ' ');
+  return s;
+}
+
+struct TextCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> rows;  // the expected start of rows 1, 2, ...
+  int col;
+  int row;
+};
+
+const std::vector<TextCase> kTextCases = {
+    {"CrLfStartsNextLine", "AB\r\nC", {"AB", "C"}, 2, 2},
+    {"LineFeedOnlyMovesDown", "AB\nC", {"AB", "  C"}, 4, 2},
+    {"CarriageReturnOverwrites", "ABC\rx", {"xBC"}, 2, 1},
+    {"BackspaceMovesLeftWithoutErasing", "ABC\b\bX", {"AXC"}, 3, 1},
+    {"BackspaceStopsAtColumnOne", "\b\bY", {"Y"}, 2, 1},
+    {"BellTakesNoCell", "A\aB", {"AB"}, 3, 1},
+    {"ControlCodesAreGlyphs", std::string("\x01\x0c\x1b", 3), {"\x01\x0c\x1b"}, 4, 1},
+    {"WrapsAtRightEdge", std::string(80, 'x') + "y", {std::string(80, 'x'), "y"}, 2, 2},
+    {"FullLineLeavesCursorOnNext", std::string(80, 'z'), {std::string(80, 'z'), ""}, 1, 2},
+};
+
+class VirtualScreenText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(VirtualScreenText, WritesLikeAPcScreen) {
+  const TextCase& c = GetParam();
+  VirtualScreen screen(25);
+  screen.Write(c.text);
+  for (std::size_t i = 0; i < c.rows.size(); ++i) {
+    EXPECT_EQ(screen.RowText(static_cast<int>(i) + 1), Padded(c.rows[i])) << "row " << i + 1;
+  }
+  EXPECT_EQ(screen.CursorColumn(), c.col);
+  EXPECT_EQ(screen.CursorRow(), c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, VirtualScreenText, testing::ValuesIn(kTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VirtualScreen, BellsAreCountedForTheRenderer) {
+  VirtualScreen screen(25);
+  screen.Write("\a\a");
+  EXPECT_EQ(screen.TakeBells(), 2);
+  EXPECT_EQ(screen.TakeBells(), 0);
+}
+
+TEST(VirtualScreen, StartsBlankGreyWithCursorHome) {
+  VirtualScreen screen(43);
+  EXPECT_EQ(screen.Rows(), 43);
+  EXPECT_EQ(screen.WindowTop(), 1);
+  EXPECT_EQ(screen.WindowBottom(), 43);
+  EXPECT_EQ(screen.At(80, 43).ch, ' ');
+  EXPECT_EQ(screen.At(80, 43).attr, 0x07);
+  EXPECT_EQ(screen.Attribute(), 0x07);
+}
+
+// A window of rows 3..5 between fixed rows: output scrolls inside it only, and the new bottom
+// row is blank in the attribute current when it scrolled.
+class VirtualScreenWindow : public testing::Test {
+ protected:
+  VirtualScreenWindow() {
+    for (int row = 1; row <= 7; ++row) {
+      screen.GotoXY(1, row);
+      screen.Write(std::string("row") + static_cast<char>('0' + row));
+    }
+    screen.SetWindow(3, 5);
+  }
+  VirtualScreen screen{7};
+};
+
+TEST_F(VirtualScreenWindow, ScrollsWithinWindowOnly) {
+  screen.GotoXY(1, 3);
+  screen.SetAttribute(0x1F);
+  screen.Write("\r\nnew");
+  EXPECT_EQ(screen.RowText(1), Padded("row1"));
+  EXPECT_EQ(screen.RowText(2), Padded("row2"));
+  EXPECT_EQ(screen.RowText(3), Padded("row4"));
+  EXPECT_EQ(screen.RowText(4), Padded("row5"));
+  EXPECT_EQ(screen.RowText(5), Padded("new"));
+  EXPECT_EQ(screen.RowText(6), Padded("row6"));
+  EXPECT_EQ(screen.RowText(7), Padded("row7"));
+  EXPECT_EQ(screen.At(1, 5).attr, 0x1F);
+  EXPECT_EQ(screen.At(80, 5).attr, 0x1F);
+  EXPECT_EQ(screen.At(1, 4).attr, 0x07);
+  EXPECT_EQ(screen.CursorRow(), 3);
+  EXPECT_EQ(screen.CursorColumn(), 4);
+}
+
+TEST_F(VirtualScreenWindow, WrapInLastColumnOfLastRowScrolls) {
+  screen.GotoXY(80, 3);
+  screen.Write("Q");
+  EXPECT_EQ(screen.RowText(3), Padded("row4"));
+  EXPECT_EQ(screen.RowText(4), Padded("row5").substr(0, 79) + "Q");
+  EXPECT_EQ(screen.RowText(5), Padded(""));
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(screen.CursorRow(), 3);
+}
+
+TEST_F(VirtualScreenWindow, PositionsAreRelativeAndOutsideIgnored) {
+  EXPECT_EQ(screen.CursorRow(), 1);  // setting the window homes the cursor
+  screen.GotoXY(7, 2);
+  EXPECT_EQ(screen.CursorColumn(), 7);
+  EXPECT_EQ(screen.CursorRow(), 2);
+  screen.GotoXY(1, 4);   // row 6 of the screen: outside
+  screen.GotoXY(81, 1);  // beyond the right edge
+  EXPECT_EQ(screen.CursorColumn(), 7);
+  EXPECT_EQ(screen.CursorRow(), 2);
+  screen.GotoXY(-3, 0);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(screen.CursorRow(), 1);
+  screen.Write("X");
+  EXPECT_EQ(screen.At(1, 3).ch, 'X');
+}
+
+TEST_F(VirtualScreenWindow, ClearWindowKeepsOtherRows) {
+  screen.SetAttribute(0x4E);
+  screen.ClearWindow();
+  EXPECT_EQ(screen.RowText(2), Padded("row2"));
+  EXPECT_EQ(screen.RowText(3), Padded(""));
+  EXPECT_EQ(screen.RowText(5), Padded(""));
+  EXPECT_EQ(screen.At(40, 4).attr, 0x4E);
+  EXPECT_EQ(screen.RowText(6), Padded("row6"));
+  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(screen.CursorRow(), 1);
+}
+
+TEST_F(VirtualScreenWindow, BadWindowIgnored) {
+  for (auto [top, bottom] : {std::pair{0, 3}, {4, 8}, {5, 4}}) {
+    screen.SetWindow(top, bottom);
+    EXPECT_EQ(screen.WindowTop(), 3) << top << ".." << bottom;
+    EXPECT_EQ(screen.WindowBottom(), 5) << top << ".." << bottom;
+  }
+}
+
+TEST(VirtualScreen, ClearToEndOfLineInCurrentAttribute) {
+  VirtualScreen screen(25);
+  screen.Write("ABCDEF");
+  screen.GotoXY(3, 1);
+  screen.SetAttribute(0x70);
+  screen.ClearToEol();
+  EXPECT_EQ(screen.RowText(1), Padded("AB"));
+  EXPECT_EQ(screen.At(2, 1).attr, 0x07);
+  EXPECT_EQ(screen.At(3, 1).attr, 0x70);
+  EXPECT_EQ(screen.At(80, 1).attr, 0x70);
+  EXPECT_EQ(screen.CursorColumn(), 3);
+}
+
+TEST(VirtualScreen, ParkedCursorIsBelowTheScreenUntilWritten) {
+  VirtualScreen screen(25);
+  screen.SetWindow(1, 23);
+  screen.GotoXY(5, 5);
+  screen.ParkCursor();
+  EXPECT_TRUE(screen.CursorParked());
+  EXPECT_EQ(screen.AbsoluteCursorRow(), 26);
+  screen.Write("P");
+  EXPECT_FALSE(screen.CursorParked());
+  EXPECT_EQ(screen.At(1, 23).ch, 'P');
+  screen.ParkCursor();
+  screen.GotoXY(2, 2);
+  EXPECT_EQ(screen.AbsoluteCursorRow(), 2);
+}
+
+TEST(VirtualScreen, DirtyRowsTrackChanges) {
+  VirtualScreen screen(25);
+  screen.ClearDirty();
+  EXPECT_FALSE(screen.AnyDirty());
+  screen.GotoXY(1, 7);
+  screen.Write("x");
+  EXPECT_TRUE(screen.AnyDirty());
+  EXPECT_TRUE(screen.RowDirty(7));
+  EXPECT_FALSE(screen.RowDirty(6));
+  screen.ClearDirty();
+  screen.GotoXY(3, 3);  // a cursor move alone needs drawing too, but no row changed
+  EXPECT_TRUE(screen.AnyDirty());
+  EXPECT_FALSE(screen.RowDirty(3));
+}
+
+}  // namespace
+}  // namespace qg
