@@ -1,6 +1,8 @@
 #include "host/board_settings.h"
 
+#include "dosfile/fatal.h"
 #include "host/settings_reader.h"
+#include "util/paths.h"
 
 namespace qg {
 
@@ -27,7 +29,7 @@ bool VersionTested(std::string_view line) {
 }  // namespace
 
 void ReadBoardSettings(SettingsReader& r, char graphicsMode, BoardSettings& s,
-                       const std::function<void(std::string_view)>& writeLocal) {
+                       const LocalWriter& writeLocal) {
   s.versionLine = r.readtext(256);
   if (!VersionTested(s.versionLine)) {
     writeLocal("Warning: not tested with this version of PCBoard!\r\n");
@@ -83,7 +85,16 @@ void ReadBoardSettings(SettingsReader& r, char graphicsMode, BoardSettings& s,
   writeLocal("\x1b[" + s.defaultColorCode.str() + "m");
   if (s.multiNode) AppendSaved(s.callerLogPath, SavedOr(s.nodeNumber));
   s.sevenBitLine = graphicsMode == '7';
+  s.highestConference = 0;
   s.loaded = true;
+}
+
+void LoadBoardSettings(std::string_view homeDir, SettingsReader& reader, FatalPath& fatal,
+                       char graphicsMode, BoardSettings& settings, const LocalWriter& writeLocal) {
+  reader.openfile(JoinPath(homeDir, "PCBOARD.DAT"));
+  if (!reader.isOpen()) fatal.CantOpen(kCantOpenBoardSettings);
+  ReadBoardSettings(reader, graphicsMode, settings, writeLocal);
+  reader.closefile();
 }
 
 }  // namespace qg

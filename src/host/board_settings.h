@@ -45,14 +45,17 @@ struct BoardSettings {
   bool noEventTimeCut = false;              // 116
   std::int16_t printerPort = 0;             // 119
   bool sevenBitLine = false;                // from graphicsMode "7" of PCBOARD.SYS
+  // The door layer's highest conference number: the settings reader sets it to 0, so the
+  // conference test of $IFMEMBER-n and the sysop's Areas row only ever see conference 0.
+  std::int16_t highestConference = 0;
   bool loaded = false;
 };
 
-}  // namespace qg
-
-namespace qg {
-
+class FatalPath;
 class SettingsReader;
+
+// Text meant for the local screen only.
+using LocalWriter = std::function<void(std::string_view)>;
 
 // The fourth character of line 52: "E" (as in NONE) gives no port, a digit its value (COM2).
 std::uint16_t ComPortOfLine(std::string_view line);
@@ -61,6 +64,12 @@ std::uint16_t ComPortOfLine(std::string_view line);
 // the top. writeLocal receives the texts meant for the local screen only (the version warning
 // and the default colour's escape).
 void ReadBoardSettings(SettingsReader& reader, char graphicsMode, BoardSettings& settings,
-                       const std::function<void(std::string_view)>& writeLocal);
+                       const LocalWriter& writeLocal);
+
+// The whole load: PCBOARD.DAT in PCBoard's system directory homeDir opened with the reader
+// (CantOpen (108) when it cannot be), the positions read, the default colour sent to the local
+// screen, the reader closed. graphicsMode is that of PCBOARD.SYS (the 7-bit line flag).
+void LoadBoardSettings(std::string_view homeDir, SettingsReader& reader, FatalPath& fatal,
+                       char graphicsMode, BoardSettings& settings, const LocalWriter& writeLocal);
 
 }  // namespace qg

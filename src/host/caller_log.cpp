@@ -1,0 +1,76 @@
+#include "host/caller_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dosfile/shared_files.h"
+#include "host/board_settings.h"
+#include "host/door_info.h"
+#include "terminal/display.h"
+#include "util/saved.h"
+#include "util/text.h"
+
+namespace qg {
+namespace {
+
+// The text sent whole to the device; false when a write fails (the printer's time-out).
+bool WriteToPrinter(const std::string& device, std::string_view text) {
+  int fd;
+  do {
+    fd = ::open(device.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+  } while (fd == -1 && errno == EINTR);
+  if (fd == -1) return false;
+  bool ok = true;
+  while (!text.empty()) {
+    ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+std::string PrinterDevicePath(int printerPort, std::string_view lptdev) {
+  if (!lptdev.empty()) return std::string(lptdev);
+  return "/dev/lp" + std::to_string(printerPort - 1);
+}
+
+CallerLog::CallerLog(FileLayer& files, Display& display, DoorInfo& info, const BoardSettings& board,
+                     std::string lptdev)
+    : files_(files), display_(display), info_(info), board_(board), lptdev_(std::move(lptdev)) {}
+
+void CallerLog::LogLine(std::string_view text) {
+  std::string line = Cut(text, kMaxText);
+  display_.ExpandMacros(line);
+  if (info_.SwitchOn(DoorInfo::kPrinterOn)) PrintText(line + "\r\n");
+  const std::string& path = SavedOr(board_.callerLogPath);
+  if (path.empty()) return;
+  line.resize(kLineWidth, ' ');
+  // One write per line: the lines of two nodes never tear into each other. A log that cannot
+  // be opened drops the line.
+  AppendLine(files_, path, line + "\r\n");
+}
+
+void CallerLog::ShowAndLog(std::string_view text, bool show) {
+  if (show) display_.ShowLine("$WHITE$" + std::string(text));
+  LogLine("      " + std::string(text));
+}
+
+void CallerLog::PrintText(std::string_view text) {
+  if (board_.printerPort == 0) return;
+  if (WriteToPrinter(PrinterDevicePath(board_.printerPort, lptdev_), text.substr(0, kMaxPrinted))) {
+    return;
+  }
+  info_.SetSwitch(DoorInfo::kPrinterOn, false);
+  if (printerTimedOut_) printerTimedOut_();
+}
+
+}  // namespace qg

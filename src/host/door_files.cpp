@@ -1,0 +1,138 @@
+#include "host/door_files.h"
+
+#include <string>
+
+#include "dosfile/dos_errors.h"
+#include "dosfile/fatal.h"
+#include "dosfile/file_layer.h"
+#include "dosfile/message_params.h"
+#include "dosfile/shared_files.h"
+#include "host/board_settings.h"
+#include "host/door_info.h"
+#include "host/user_record.h"
+#include "util/dates.h"
+#include "util/le_bytes.h"
+#include "util/saved.h"
+#include "util/strings.h"
+
+namespace qg {
+namespace {
+
+constexpr std::size_t kLoggedOffFrom = 9;
+constexpr std::size_t kLoggedOffTo = 127;
+
+// Reads up to count bytes, as many reads as it takes; a failed read ends what was read.
+std::size_t ReadUpTo(FileLayer& files, int handle, std::uint8_t* into, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    std::int32_t n = files.dos_read(handle, into + got, count - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return got;
+}
+
+bool ModeDeletesBatchFile(char modeChar) {
+  return modeChar == '-' || modeChar == 'N' || modeChar == 'R';
+}
+
+}  // namespace
+
+void FillField(std::uint8_t* field, std::size_t width, std::string_view text) {
+  PutFixed(field, width, text);
+}
+
+bool NoCallerLoggedIn(const DoorInfo& info) {
+  const std::uint8_t* head = info.head();
+  if (head[DoorInfo::kFullName] <= ' ') return true;
+  const std::uint8_t* number = head + DoorInfo::kUserRecordNumber;
+  if (number[0] == ' ' && number[1] == ' ') return true;
+  return number[0] == '-' && number[1] == '1';
+}
+
+bool SubscriptionExpired(std::string_view expirationDate, std::string_view todayYYMMDD) {
+  if (expirationDate.empty() || expirationDate[0] == '0') return false;
+  return expirationDate.substr(0, 6) < todayYYMMDD.substr(0, 6);
+}
+
+DoorFiles::DoorFiles(FileLayer& files, FatalPath& fatal, MessageParams& params, const Clock& clock,
+                     DoorInfo& info, UserRecord& user, const BoardSettings& board,
+                     CallerValues& values)
+    : files_(files),
+      fatal_(fatal),
+      params_(params),
+      clock_(clock),
+      info_(info),
+      user_(user),
+      board_(board),
+      values_(values) {}
+
+void DoorFiles::LoadDoorInfo(std::string_view doorInfoFile, std::string_view doorBatchFile,
+                             char modeChar) {
+  int handle = fatal_.OpenOrFail(doorInfoFile, kOpenRead, kCantOpenDoorInfoRead);
+  std::string bytes(DoorInfo::kHeadSize + DoorInfo::kTailSize, '\0');
+  auto* data = reinterpret_cast<std::uint8_t*>(bytes.data());
+  std::size_t head = ReadUpTo(files_, handle, data, DoorInfo::kHeadSize);
+  std::size_t tail =
+      head < DoorInfo::kHeadSize ? 0 : ReadUpTo(files_, handle, data + head, DoorInfo::kTailSize);
+  files_.dos_close(handle);
+  bytes.resize(head + tail);
+  info_.FromFileBytes(bytes);
+
+  if (NoCallerLoggedIn(info_)) {
+    if (ModeDeletesBatchFile(modeChar)) files_.dos_delete(doorBatchFile);
+    params_.p6W = info_.userRecordNumber();
+    fatal_.FatalErrorBeep("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
+  }
+  DeriveCallValues();
+}
+
+void DoorFiles::DeriveCallValues() {
+  values_.localMode = info_.connectSpeed()[0] == 'L';
+  values_.speedText = TrimmedRight(info_.connectSpeed());
+  values_.ansiColor = info_.graphicsMode() == 'Y';
+  values_.firstNameText = TrimmedRight(info_.firstName());
+  values_.languageText = TrimmedRight(info_.languageExt());
+}
+
+void DoorFiles::SaveDoorInfo(std::string_view doorInfoFile) {
+  // wideConference is written only by a file whose first part holds it whole.
+  if (info_.headCount() >= DoorInfo::kWideConference + 2) {
+    info_.SetWord(DoorInfo::kWideConference, user_.lastConference());
+  }
+  std::string bytes = info_.FileBytes();
+  if (!ReplaceWhole(files_, doorInfoFile, bytes)) ReplaceFailed(bytes.size());
+}
+
+// The replacement was abandoned and the old file stands: a full disk is the WRITE FAILURE
+// report, any other failure the file that could not be created.
+void DoorFiles::ReplaceFailed(std::size_t bytesAsked) {
+  if (files_.lastFailure() != kDosDiskFull) fatal_.CantOpen(kCantOpenDoorInfoWrite);
+  params_.p4 = files_.currentFileName();
+  params_.p5W = 65535;
+  params_.p6W = static_cast<std::uint16_t>(bytesAsked);
+  fatal_.FatalErrorBeep("WRITE FAILURE, FN=$4$ AX=$5W$ CX=$6W$");
+}
+
+void DoorFiles::SaveDoorInfoLoggedOff(std::string_view doorInfoFile) {
+  std::uint8_t* head = info_.head();
+  for (std::size_t i = kLoggedOffFrom; i <= kLoggedOffTo; ++i) head[i] = ' ';
+  SaveDoorInfo(doorInfoFile);
+}
+
+void DoorFiles::LoadUserRecord(bool localCall) {
+  std::int32_t index = static_cast<std::int32_t>(info_.userRecordNumber()) - 1;
+  fatal_.ReadRecord(SavedOr(board_.usersFilePath), index, user_.data(), UserRecord::kSize);
+  bool expired =
+      board_.enforceExpiration && SubscriptionExpired(user_.expirationDate(), TodayYYMMDD(clock_));
+  values_.currentSecurity = expired ? user_.expiredSecurityLevel() : user_.securityLevel();
+  values_.currentConference = 0;
+  if (!localCall) values_.fullNameText = TrimmedRight(info_.fullName());
+}
+
+void DoorFiles::SaveUserRecord() {
+  std::int32_t index = static_cast<std::int32_t>(info_.userRecordNumber()) - 1;
+  fatal_.WriteRecord(SavedOr(board_.usersFilePath), index, user_.data(), UserRecord::kSize);
+}
+
+}  // namespace qg

@@ -1,0 +1,121 @@
+#include "host/record_macros.h"
+
+#include "host/board_settings.h"
+#include "host/door_file_names.h"
+#include "host/door_files.h"
+#include "host/door_info.h"
+#include "host/time_figures.h"
+#include "host/user_record.h"
+#include "util/bits.h"
+
+namespace qg {
+namespace {
+
+std::string Number(std::int32_t n) {
+  return std::to_string(n);
+}
+
+// The 8 bytes of a Microsoft Binary Format counter of the record.
+std::string CounterBytes(const UserRecord& user, UserRecord::Field f) {
+  return std::string(reinterpret_cast<const char*>(user.data() + f), 8);
+}
+
+}  // namespace
+
+RecordMacros::RecordMacros(const DoorInfo& info, const UserRecord& user, const BoardSettings& board,
+                           const CallerValues& values, const DoorFileNames& names,
+                           const Clock& clock)
+    : info_(info), user_(user), board_(board), values_(values), names_(names), clock_(clock) {}
+
+std::optional<std::string> RecordMacros::Value(Macro m) const {
+  switch (m) {
+    case Macro::ConnectSpeed:
+      return info_.connectSpeed();
+    case Macro::DteSpeed:
+      return info_.dteSpeed();
+    case Macro::ComPort:
+      return Number(board_.comPort);
+    case Macro::ResponseFile:
+      return names_.responseFile;
+    case Macro::HomeDir:
+      return homeDir_;
+    case Macro::FirstName:
+      return values_.firstNameText.str();
+    case Macro::ScratchFile:
+      return names_.scratchFile;
+    case Macro::MailFile:
+      return names_.mailFile;
+    case Macro::SysopName:
+      return board_.sysopName;
+    case Macro::FullName:
+      return values_.fullNameText.str();
+    case Macro::ConferenceShown:
+      return Number(user_.conferenceShown());
+    case Macro::MinutesLeft:
+      return Number(info_.minutesLeft());
+    case Macro::NodeNumber:
+      return board_.nodeNumber;
+    case Macro::BoardName:
+      return board_.boardName;
+    case Macro::DownloadLimitK:
+      return Number(info_.downloadLimitK());
+    case Macro::DownloadKLeft:
+      return Number(DownloadKLeft(info_, user_));
+    case Macro::City:
+      return user_.city();
+    case Macro::DataPhone:
+      return user_.dataPhone();
+    case Macro::DailyDownloadBytes:
+      return CounterBytes(user_, UserRecord::kDailyDownloadBytes);
+    case Macro::TotalDownloadBytes:
+      return CounterBytes(user_, UserRecord::kTotalDownloadBytes);
+    case Macro::Downloads:
+      return Number(user_.downloads());
+    case Macro::ExpirationDate:
+      return user_.expirationDate();
+    case Macro::HomePhone:
+      return user_.homePhone();
+    case Macro::LastDateOn:
+      return user_.lastDateOn();
+    case Macro::LastTimeOn:
+      return user_.lastTimeOn();
+    case Macro::TimesOn:
+      return Number(user_.timesOn());
+    case Macro::CurrentSecurity:
+      return Number(values_.currentSecurity);
+    case Macro::TimeLimit:
+      return Number(info_.timeLimit());
+    case Macro::MinutesUsed:
+      return Number(MinutesUsed(info_, clock_));
+    case Macro::TotalUploadBytes:
+      return CounterBytes(user_, UserRecord::kTotalUploadBytes);
+    case Macro::Uploads:
+      return Number(user_.uploads());
+    case Macro::EventTime:
+      return board_.eventTime.str();
+    case Macro::StartDir:
+      return startDir_;
+  }
+  return std::nullopt;
+}
+
+int RecordMacros::HighestConference() const {
+  return board_.highestConference;
+}
+
+bool RecordMacros::IsMember(int conference) const {
+  if (conference < 0 || conference >= static_cast<int>(UserRecord::kConferenceMapSize * 8)) {
+    return false;
+  }
+  return TestBit(user_.registeredConfs(), static_cast<std::size_t>(conference));
+}
+
+std::string RecordMacros::DefaultColorCode() const {
+  return board_.defaultColorCode.str();
+}
+
+int RecordMacros::PageLength() const {
+  return user_.pageLength();
+}
+
+}  // namespace qg
