@@ -1,0 +1,43 @@
+// ConsoleDevice over arbitrary output: whatever the bytes, and however they are split between
+// writes, the cursor stays on the screen and inside the window.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "terminal/console_device.h"
+#include "terminal/virtual_screen.h"
+
+namespace {
+
+void CheckCursor(const qg::VirtualScreen& screen) {
+  const int col = screen.CursorColumn();
+  const int row = screen.AbsoluteCursorRow();
+  if (col < 1 || col > qg::VirtualScreen::kColumns) std::abort();
+  if (row < screen.WindowTop() || row > screen.WindowBottom()) std::abort();
+  if (screen.CursorRow() < 1 || screen.CursorRow() > screen.WindowBottom() - screen.WindowTop() + 1)
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 3) return 0;
+  // The first bytes choose the screen: its height, a window, monochrome, how writes are cut.
+  const int rows = 3 + data[0] % 60;
+  const int top = 1 + data[1] % rows;
+  const int bottom = top + (data[1] / 4) % (rows - top + 1);
+  const int chunk = 1 + data[2] % 64;
+  qg::VirtualScreen screen(rows);
+  screen.SetWindow(top, bottom);
+  qg::ConsoleDevice device(screen);
+  device.monochrome = (data[2] & 0x80) != 0;
+  std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
+  while (!rest.empty()) {
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(chunk), rest.size());
+    device.Write(rest.substr(0, n));
+    rest.remove_prefix(n);
+    CheckCursor(screen);
+  }
+  return 0;
+}
