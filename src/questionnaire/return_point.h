@@ -1,0 +1,37 @@
+#pragma once
+// One entry of the return stack: where a called question set comes back to, and the answer
+// file that was open when the call was made. Held in memory only, as a 275-byte image.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "questionnaire/question_files.h"
+#include "questionnaire/record_store.h"
+#include "util/le_bytes.h"
+
+namespace qg {
+
+class ReturnPoint : public RecordImage<kReturnPointSize> {
+ public:
+  static constexpr std::size_t kResumePosition = 0;  // 16-bit
+  static constexpr TextField kSetName{2, 12};
+  static constexpr TextField kAnswerFileKind{15, 3};
+  static constexpr TextField kAnswerFileName{19, 255};
+
+  // The question position to continue at: the branching question's position plus 1.
+  std::uint16_t resumePosition() const { return GetU16(data() + kResumePosition); }
+  void setResumePosition(std::uint16_t p) { PutU16(data() + kResumePosition, p); }
+  std::string setName() const { return Text(kSetName); }
+  void setSetName(std::string_view s) { SetText(kSetName, s); }
+  // "ANS", "CDF" or empty.
+  std::string answerFileKind() const { return Text(kAnswerFileKind); }
+  void setAnswerFileKind(std::string_view s) { SetText(kAnswerFileKind, s); }
+  std::string answerFileName() const { return Text(kAnswerFileName); }
+  void setAnswerFileName(std::string_view s) { SetText(kAnswerFileName, s); }
+};
+
+static_assert(ReturnPoint::kAnswerFileName.end() == kReturnPointSize);
+
+}  // namespace qg
