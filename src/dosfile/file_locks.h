@@ -7,8 +7,9 @@
 namespace qg {
 
 // Takes a write lock over the whole file (exclusive) or a read lock, waiting up to waitMs
-// milliseconds for other holders: the wait blocks in fcntl and is cut by a timer. 0, or the
-// errno (EAGAIN when the wait ran out).
+// milliseconds for other holders: the wait blocks in fcntl and is cut by a timer whose signal
+// (SIGRTMIN + 4) is handled only for the length of the wait. 0, or the errno (EAGAIN when the
+// wait ran out; ENOLCK or EOPNOTSUPP where the file system has no locks).
 int LockWholeFile(int fd, bool exclusive, int waitMs);
 void UnlockWholeFile(int fd);
 

@@ -52,6 +52,12 @@ bool WriteWhole(FileLayer& files, int fd, std::string_view bytes) {
   return true;
 }
 
+// A file system without locks: the block still goes in, as one O_APPEND write, rather than
+// being lost.
+bool LocksUnsupported(int err) {
+  return err == ENOLCK || err == EOPNOTSUPP || err == EINVAL;
+}
+
 }  // namespace
 
 bool AppendLine(FileLayer& files, std::string_view dosName, std::string_view bytes) {
@@ -68,6 +74,12 @@ bool AppendBlockLocked(FileLayer& files, std::string_view dosName, std::string_v
   int fd = OpenForAppending(files, dosName);
   if (fd == -1) return false;
   int err = LockWholeFile(fd, true, waitMs);
+  if (LocksUnsupported(err)) {
+    bool ok = WriteOnce(files, fd, block);
+    files.MarkShortWrite(!ok);
+    ::close(fd);
+    return ok;
+  }
   bool ok = err == 0;
   if (!ok) files.Fail(DosOperation::kLock, DosErrorFromErrno(err));
   if (ok) {
