@@ -51,6 +51,8 @@ class Text {
   void clear() { s_.clear(); }
 
   friend bool operator==(const Text& a, std::string_view b) { return a.s_ == b; }
+  friend bool operator==(const Text& a, const char* b) { return a.s_ == std::string_view(b); }
+  friend bool operator==(const Text& a, const std::string& b) { return a.s_ == b; }
   friend bool operator==(const Text& a, const Text& b) { return a.s_ == b.s_; }
 
  private:
