@@ -111,6 +111,10 @@ struct TimingCase {
   bool timedOut;
 };
 
+void PrintTo(const TimingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class KeyboardTimeout : public ::testing::TestWithParam<TimingCase> {};
 
 TEST_P(KeyboardTimeout, RefreshesRingsAndEndsAsTheTimeOutSays) {

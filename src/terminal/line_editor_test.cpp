@@ -28,6 +28,10 @@ struct EditCase {
   std::string bytes;  // what the caller receives after the prompt
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class LineEditor : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(LineEditor, EditsAndEchoes) {

@@ -127,6 +127,10 @@ struct MoreCase {
   int prompts;
 };
 
+void PrintTo(const MoreCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class MoreAnswers : public ::testing::TestWithParam<MoreCase> {};
 
 TEST_P(MoreAnswers, GoOnStopOrRunNonStop) {
