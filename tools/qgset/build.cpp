@@ -240,8 +240,9 @@ RecordBytes SourceBuilder::BuildRecord(const toml::table& table, const RecordFor
 
 void SourceBuilder::CheckRecordKeys(const toml::table& table, const RecordFormat& format) {
   for (const auto& [key, node] : table) {
+    const std::string_view name = key.str();
     const bool known = std::any_of(format.keys.begin(), format.keys.end(),
-                                   [&](const RecordKey& k) { return k.name == key.str(); });
+                                   [name](const RecordKey& k) { return k.name == name; });
     if (!known) {
       Fail(PositionOf(key.source()), "unknown key \"" + std::string(key.str()) + "\" in [[" +
                                          std::string(format.tableName) + "]]");
