@@ -73,7 +73,7 @@ TEST(DoorInfo, ChangedFieldsLandAtTheirOffsetsAndNothingElseMoves) {
   EXPECT_EQ(out, expected);
 }
 
-TEST(UserRecord, ReadsFieldsAndShowsDatesAndCounters) {
+TEST(UserRecord, ReadsFieldsAndCounters) {
   test::UserFields u;
   u.securityLevel = 20;
   u.expirationDate = "921231";
@@ -88,11 +88,9 @@ TEST(UserRecord, ReadsFieldsAndShowsDatesAndCounters) {
   std::copy(bytes.begin(), bytes.end(), rec.data());
   EXPECT_EQ(rec.securityLevel(), 20);
   EXPECT_EQ(rec.expirationDate(), "921231");
-  EXPECT_EQ(ShownDate(rec.expirationDate()), "12-31-92");
   EXPECT_EQ(rec.extraDownloadK(), 50);
   EXPECT_EQ(rec.pageLength(), 24);
   EXPECT_EQ(rec.Counter(UserRecord::kDailyDownloadBytes), 1500000);
-  EXPECT_EQ(ShownKilobytes(rec.data() + UserRecord::kDailyDownloadBytes), "1464k");
   EXPECT_EQ(rec.password(), "SECRET      ");
 }
 

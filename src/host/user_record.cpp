@@ -25,15 +25,4 @@ std::int32_t UserRecord::Counter(Field f) const {
   return MbfDoubleToLong(&bytes_[f]);
 }
 
-std::string ShownDate(std::string_view d) {
-  std::string s(d.substr(0, 6));
-  s.resize(6, ' ');
-  return s.substr(2, 2) + "-" + s.substr(4, 2) + "-" + s.substr(0, 2);
-}
-
-std::string ShownKilobytes(const std::uint8_t mbf[8]) {
-  std::int32_t k = MbfDoubleToLong(mbf) / 1024;
-  return (LongText(k) + "k").substr(0, 8);
-}
-
 }  // namespace qg

@@ -93,10 +93,7 @@ class UserRecord {
   std::array<std::uint8_t, kSize> bytes_{};
 };
 
-// A YYMMDD date shown as MM-DD-YY.
-std::string ShownDate(std::string_view yymmdd);
-// An 8-byte MBF byte counter shown as its whole value / 1024 followed by "k", at most
-// 8 characters.
-std::string ShownKilobytes(const std::uint8_t mbf[8]);
+// The display forms of the record's dates (MM-DD-YY) and byte counters (K-bytes) are those of
+// the display language: RecordDateText and ByteCountText of terminal/macros.h.
 
 }  // namespace qg

@@ -84,6 +84,12 @@ std::string UserRecordBytes(const UserFields& u) {
   return b;
 }
 
+std::string UsersFile(const std::vector<UserFields>& records) {
+  std::string out;
+  for (const auto& r : records) out += UserRecordBytes(r);
+  return out;
+}
+
 std::string PcboardDat(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& l : lines) out += l + "\r\n";

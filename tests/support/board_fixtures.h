@@ -55,11 +55,14 @@ struct UserFields {
   std::uint8_t scratchNumber = 7;
 };
 std::string UserRecordBytes(const UserFields& u);
+// A USERS file: the records one after the other.
+std::string UsersFile(const std::vector<UserFields>& records);
 
 // A PCBOARD.DAT text: `lines` (1-based line n at index n - 1), CR LF line ends.
 std::string PcboardDat(const std::vector<std::string>& lines);
-// The lines of a PCBOARD.DAT of version 14.x whose paths point at the given DOS names.
-std::vector<std::string> PcboardDatLines(std::string_view version = "PCBoard Version 14.5");
+// The lines of a PCBOARD.DAT of version 14.x whose paths point at the given DOS names. The
+// default version line has "14" as its 21st and 22nd characters, where the door looks for it.
+std::vector<std::string> PcboardDatLines(std::string_view version = "QuizGate test board 14.5");
 
 // A fresh temporary directory, removed with its contents by the destructor.
 class TempDir {
