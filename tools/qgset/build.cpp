@@ -9,6 +9,7 @@
 
 #include "qgset/cp437_text.h"
 #include "qgset/literal_position.h"
+#include "qgset/toml_text.h"
 
 namespace qg {
 namespace {
@@ -49,10 +50,6 @@ std::string CodePointName(char32_t cp) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
   return buffer;
-}
-
-std::string Quoted(std::string_view utf8) {
-  return "\"" + std::string(utf8) + "\"";
 }
 
 // One record's image and the conference flags stored after it.
@@ -101,8 +98,8 @@ class SourceBuilder {
   // The bytes of a string value, or nothing after a complaint.
   std::optional<std::string> TextOf(const toml::node& node, std::string_view name,
                                     std::size_t width);
-  // The conference numbers a key may name: [first, end).
-  std::pair<std::int64_t, std::int64_t> ConferenceRange(KeyRole role) const;
+  // What is wrong with conference number k in a list of the role, if anything.
+  std::optional<std::string> ConferenceComplaint(KeyRole role, std::int64_t k) const;
 
   std::string_view source_;
   std::vector<SourceError> errors_;
@@ -352,15 +349,14 @@ void SourceBuilder::StoreAnswerType(const RecordKey& key, const toml::node& node
                                     std::span<std::uint8_t> image) {
   const std::optional<std::string> type = TextOf(node, key.name, key.field.width);
   if (!type) return;
-  const std::string& written = node.as_string()->get();
   if (type->empty() || (!IsTypeLetter((*type)[0]) && (*type)[0] != kNoType)) {
-    Fail(node, std::string(key.name) + ": " + Quoted(written) +
+    Fail(node, std::string(key.name) + ": " + TomlString(*type) +
                    " is not an answer type: one of the letters B C D G K L M N R U V W X Z "
                    "(or ? for none), optionally followed by a digit");
     return;
   }
   if (type->size() == 2 && ((*type)[1] < '0' || (*type)[1] > '9')) {
-    Fail(node, std::string(key.name) + ": " + Quoted(written) +
+    Fail(node, std::string(key.name) + ": " + TomlString(*type) +
                    ": the character after the type letter must be a digit");
     return;
   }
@@ -422,17 +418,11 @@ void SourceBuilder::StoreAnswerKind(const RecordKey& key, const toml::node& node
   const std::optional<std::string> kind = TextOf(node, key.name, key.field.width);
   if (!kind) return;
   if (*kind != kAnsKind && *kind != kCdfKind && !kind->empty()) {
-    Fail(node, std::string(key.name) + ": " + Quoted(node.as_string()->get()) +
+    Fail(node, std::string(key.name) + ": " + TomlString(*kind) +
                    " is not \"ANS\", \"CDF\" or \"\" (none)");
     return;
   }
   WriteTextField(image, key.field, *kind);
-}
-
-std::pair<std::int64_t, std::int64_t> SourceBuilder::ConferenceRange(KeyRole role) const {
-  const std::int64_t count = conferences_.value_or(0);
-  if (role == KeyRole::kConferenceFlags) return {0, count};
-  return {count, static_cast<std::int64_t>(8 * ConferenceFlagsSize(conferences_.value_or(0)))};
 }
 
 void SourceBuilder::StoreConferences(const RecordKey& key, const toml::node& node,
@@ -443,31 +433,36 @@ void SourceBuilder::StoreConferences(const RecordKey& key, const toml::node& nod
     WrongType(node, name, "an array of conference numbers");
     return;
   }
-  const auto [first, end] = ConferenceRange(key.role);
-  const std::string count = std::to_string(conferences_.value_or(0));
   for (const toml::node& element : *numbers) {
     if (!element.is_integer()) {
       WrongType(element, name, "a conference number");
-      continue;
-    }
-    if (!conferences_) continue;  // the count itself was refused
-    const std::int64_t k = element.as_integer()->get();
-    if (key.role == KeyRole::kConferenceFlags && k < 0) {
-      Fail(element, name + ": " + std::to_string(k) + " is not a conference number");
-    } else if (key.role == KeyRole::kConferenceFlags && k >= end) {
-      Fail(element, name + ": conference " + std::to_string(k) + " is not below conferences (" +
-                        count + ")");
-    } else if (k < first || k >= end) {
-      Fail(element, first == end
-                        ? name + ": conferences (" + count +
-                              ") leaves no bits beyond the count in the flag bytes"
-                        : name + ": " + std::to_string(k) + " is not from " +
-                              std::to_string(first) + " to " + std::to_string(end - 1) +
-                              ", the bits after conferences (" + count + ") in the flag bytes");
-    } else {
-      SetConferenceFlag(flags, static_cast<std::size_t>(k));
+    } else if (conferences_) {  // else the count itself was refused
+      const std::int64_t k = element.as_integer()->get();
+      if (auto complaint = ConferenceComplaint(key.role, k)) {
+        Fail(element, name + ": " + *complaint);
+      } else {
+        SetConferenceFlag(flags, static_cast<std::size_t>(k));
+      }
     }
   }
+}
+
+std::optional<std::string> SourceBuilder::ConferenceComplaint(KeyRole role, std::int64_t k) const {
+  const std::int64_t count = *conferences_;
+  const std::string countText = "conferences (" + std::to_string(count) + ")";
+  if (role == KeyRole::kConferenceFlags) {
+    if (k < 0) return std::to_string(k) + " is not a conference number";
+    if (k >= count) return "conference " + std::to_string(k) + " is not below " + countText;
+    return std::nullopt;
+  }
+  // Bits after the count, up to the end of the last flag byte.
+  const auto end = static_cast<std::int64_t>(8 * ConferenceFlagsSize(*conferences_));
+  if (count == end) return countText + " leaves no bits beyond the count in the flag bytes";
+  if (k < count || k >= end) {
+    return std::to_string(k) + " is not from " + std::to_string(count) + " to " +
+           std::to_string(end - 1) + ", the bits after " + countText + " in the flag bytes";
+  }
+  return std::nullopt;
 }
 
 }  // namespace
