@@ -78,6 +78,23 @@ TEST(GetKey, CtrlSIsAnOrdinaryKeyWhileWaiting) {
   EXPECT_EQ(r.line.pauseChar(), 255);
 }
 
+// Output the caller paused with Ctrl-S is sent before the key wait begins; any character
+// resumes it and is not a key.
+TEST(GetKey, WaitsUntilPausedOutputIsSent) {
+  InputRig r;
+  r.output.SendOut("a");
+  r.Type("\x13");
+  r.output.SendOut("hello");
+  EXPECT_EQ(r.traffic->sent, "a");  // held back by the pause
+  r.waiter.CallerTypesAt(5000, "X");
+  r.waiter.CallerTypesAt(6000, "Y");
+  EXPECT_EQ(r.input.GetKey(), 'Y');
+  EXPECT_EQ(r.traffic->sent, "ahello");
+  EXPECT_EQ(r.Seconds(), 6);
+  // The timed wait only began when the output was out: no refresh at its second 2.
+  EXPECT_TRUE(r.sysop.statusSeconds.empty());
+}
+
 TEST(GetKey, PutsTheTransferEntryBack) {
   InputRig r;
   r.transfer.Select('3');

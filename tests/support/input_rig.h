@@ -44,6 +44,9 @@ struct LineTraffic {
   std::deque<std::uint8_t> incoming;
   std::string sent;
   bool hungUp = false;
+  // Moves the script on to its next event when the line itself is waited for (the caller
+  // paused the output with Ctrl-S); false when the script has nothing more.
+  std::function<bool()> awaitEvent;
 };
 
 class ScriptedLineDevice final : public LineDevice {
@@ -66,7 +69,8 @@ class ScriptedLineDevice final : public LineDevice {
   }
   bool Wait(bool forWrite, int) override {
     if (forWrite || !t_->incoming.empty() || t_->hungUp) return true;
-    throw std::runtime_error("the door blocked on the line outside the key wait");
+    if (t_->awaitEvent && t_->awaitEvent()) return true;
+    throw std::runtime_error("the door waits for the line, and nothing more will come");
   }
   int ReadFd() const override { return -1; }
   bool IsSerialTty() const override { return false; }
@@ -86,7 +90,12 @@ class ScriptedWaiter final : public KeyWaiter {
   static constexpr std::int64_t kRunawayMs = 6LL * 3600 * 1000;
 
   ScriptedWaiter(ManualClock& clock, std::shared_ptr<LineTraffic> t)
-      : clock_(clock), t_(std::move(t)) {}
+      : clock_(clock), t_(std::move(t)) {
+    t_->awaitEvent = [this] { return AdvanceToNextEvent(); };
+  }
+  ~ScriptedWaiter() { t_->awaitEvent = nullptr; }
+  ScriptedWaiter(const ScriptedWaiter&) = delete;
+  ScriptedWaiter& operator=(const ScriptedWaiter&) = delete;
 
   // Events at a time in milliseconds of the monotonic clock.
   void CallerTypesAt(std::int64_t ms, std::string bytes) {
@@ -106,6 +115,13 @@ class ScriptedWaiter final : public KeyWaiter {
     clock_.Advance(std::max<std::int64_t>(step, 0));
     if (clock_.MonotonicMs() > kRunawayMs) throw std::runtime_error("the wait never ended");
     Deliver();
+  }
+  bool AdvanceToNextEvent() {
+    if (events_.empty()) return false;
+    Stamp();
+    clock_.Advance(std::max<std::int64_t>(events_.begin()->first - clock_.MonotonicMs(), 0));
+    Deliver();
+    return true;
   }
   bool LocalKeyPressed() override {
     Deliver();
