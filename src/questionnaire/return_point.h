@@ -1,6 +1,10 @@
 #pragma once
 // One entry of the return stack: where a called question set comes back to, and the answer
 // file that was open when the call was made. Held in memory only, as a 275-byte image.
+//
+// The set name keeps the whole questionSetName (45 characters), so that a set named with its
+// directory comes back to the same file; the answer file name needs no more than the 40
+// characters a record's name can have after expansion, so it has the rest of the image.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,9 +20,9 @@ namespace qg {
 class ReturnPoint : public RecordImage<kReturnPointSize> {
  public:
   static constexpr std::size_t kResumePosition = 0;  // 16-bit
-  static constexpr TextField kSetName{2, 12};
-  static constexpr TextField kAnswerFileKind{15, 3};
-  static constexpr TextField kAnswerFileName{19, 255};
+  static constexpr TextField kSetName{2, 45};
+  static constexpr TextField kAnswerFileKind{48, 3};
+  static constexpr TextField kAnswerFileName{52, 222};
 
   // The question position to continue at: the branching question's position plus 1.
   std::uint16_t resumePosition() const { return GetU16(data() + kResumePosition); }
