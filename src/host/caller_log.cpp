@@ -1,6 +1,7 @@
 #include "host/caller_log.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,17 +16,32 @@
 namespace qg {
 namespace {
 
-// The text sent whole to the device; false when a write fails (the printer's time-out).
+// How long a printer that takes nothing is waited for before it counts as timed out.
+constexpr int kPrinterTimeoutMs = 5000;
+
+// Blocks until the device takes more, at most the printer's time-out.
+bool PrinterReady(int fd) {
+  pollfd p{fd, POLLOUT, 0};
+  int n;
+  do {
+    n = ::poll(&p, 1, kPrinterTimeoutMs);
+  } while (n < 0 && errno == EINTR);
+  return n == 1 && (p.revents & POLLOUT) != 0;
+}
+
+// The text sent whole to the device; false when a write fails or the device stays busy (the
+// printer's time-out).
 bool WriteToPrinter(const std::string& device, std::string_view text) {
   int fd;
   do {
-    fd = ::open(device.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(device.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   } while (fd == -1 && errno == EINTR);
   if (fd == -1) return false;
   bool ok = true;
   while (!text.empty()) {
     ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && PrinterReady(fd)) continue;
     if (n <= 0) {
       ok = false;
       break;
