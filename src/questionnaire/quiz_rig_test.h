@@ -1,0 +1,264 @@
+#pragma once
+// The questionnaire assembled for tests: the scripted caller of the input rig (a fresh working
+// directory, a ManualClock, the caller's line), the display files, the real answer files and
+// card check, a caller's record, and an error reporter that records what it is given.
+//
+// Question set and choice files are written here byte by byte at the offsets their format
+// documents, never through the door's own record classes.
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dosfile/error_reporter.h"
+#include "host/door_files.h"
+#include "host/user_record.h"
+#include "questionnaire/answer_file_services.h"
+#include "questionnaire/answer_files.h"
+#include "questionnaire/append_file.h"
+#include "questionnaire/card_check.h"
+#include "questionnaire/node_vars.h"
+#include "questionnaire/question_loop.h"
+#include "questionnaire/questionnaire_state.h"
+#include "support/input_rig.h"
+#include "terminal/display_files.h"
+
+namespace qg::quiztest {
+
+// ---- the files, by their documented offsets ----
+
+inline void PutText(std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t width,
+                    std::string_view text) {
+  const std::size_t n = std::min(width, text.size());
+  bytes[offset] = static_cast<std::uint8_t>(n);
+  for (std::size_t i = 0; i < n; ++i) bytes[offset + 1 + i] = static_cast<std::uint8_t>(text[i]);
+}
+
+inline std::string YesNo(bool yes) {
+  return yes ? "Y" : "N";
+}
+
+struct QuestionSpec {
+  std::string display = "~";
+  std::string comment = "~";
+  std::string question = "~";
+  std::string min = "0";
+  std::string max = "0";
+  std::string type = "N";
+  std::string parameter;
+  bool upgrade = false;
+  std::array<std::string, 6> values{"~", "~", "~", "~", "~", "~"};
+  bool branch = false;
+  std::string target;
+  bool returns = false;
+  bool recordQuestion = true;
+  bool recordAnswer = true;
+  std::string kind;
+  std::string file = "~";
+  std::vector<std::uint8_t> flags;  // the conference flag bytes after the record
+};
+
+// 548 bytes.
+inline std::vector<std::uint8_t> QuestionBytes(const QuestionSpec& q) {
+  std::vector<std::uint8_t> b(548, 0);
+  PutText(b, 0, 78, q.display);
+  PutText(b, 79, 78, q.comment);
+  PutText(b, 158, 78, q.question);
+  PutText(b, 237, 2, q.min);
+  PutText(b, 240, 2, q.max);
+  PutText(b, 243, 2, q.type);
+  PutText(b, 246, 70, q.parameter);
+  PutText(b, 317, 1, YesNo(q.upgrade));
+  const std::array<std::pair<std::size_t, std::size_t>, 6> values{
+      {{319, 4}, {324, 4}, {329, 5}, {335, 5}, {341, 4}, {346, 4}}};
+  for (std::size_t i = 0; i < 6; ++i) PutText(b, values[i].first, values[i].second, q.values[i]);
+  PutText(b, 351, 1, YesNo(q.branch));
+  PutText(b, 353, 13, q.target);
+  PutText(b, 367, 1, YesNo(q.returns));
+  PutText(b, 369, 1, YesNo(q.recordQuestion));
+  PutText(b, 371, 1, YesNo(q.recordAnswer));
+  PutText(b, 373, 3, q.kind);
+  PutText(b, 377, 40, q.file);
+  return b;
+}
+
+struct ChoiceSpec {
+  std::string text;
+  bool upgrade = false;
+  std::array<std::string, 6> values{"~", "~", "~", "~", "~", "~"};
+  bool branch = false;
+  std::string target;
+  bool returns = false;
+  std::vector<std::uint8_t> flags;
+};
+
+inline ChoiceSpec Choice(std::string text) {
+  ChoiceSpec c;
+  c.text = std::move(text);
+  return c;
+}
+
+// 253 bytes.
+inline std::vector<std::uint8_t> ChoiceBytes(const ChoiceSpec& c) {
+  std::vector<std::uint8_t> b(253, 0);
+  PutText(b, 0, 70, c.text);
+  PutText(b, 71, 1, YesNo(c.upgrade));
+  const std::array<std::pair<std::size_t, std::size_t>, 6> values{
+      {{73, 4}, {78, 4}, {83, 5}, {89, 5}, {95, 4}, {100, 4}}};
+  for (std::size_t i = 0; i < 6; ++i) PutText(b, values[i].first, values[i].second, c.values[i]);
+  PutText(b, 105, 1, YesNo(c.branch));
+  PutText(b, 107, 13, c.target);
+  PutText(b, 121, 1, YesNo(c.returns));
+  return b;
+}
+
+// The 2-byte count, then each record followed by ceil(count / 8) flag bytes.
+inline std::vector<std::uint8_t> FileBytes(std::uint16_t conferences,
+                                           const std::vector<std::vector<std::uint8_t>>& records,
+                                           const std::vector<std::vector<std::uint8_t>>& flags) {
+  std::vector<std::uint8_t> out{static_cast<std::uint8_t>(conferences & 0xFF),
+                                static_cast<std::uint8_t>(conferences >> 8)};
+  const std::size_t f = (conferences + 7u) / 8u;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    out.insert(out.end(), records[i].begin(), records[i].end());
+    std::vector<std::uint8_t> block = i < flags.size() ? flags[i] : std::vector<std::uint8_t>{};
+    block.resize(f, 0);
+    out.insert(out.end(), block.begin(), block.end());
+  }
+  return out;
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void WriteQuestionSet(const std::string& path, const std::vector<QuestionSpec>& questions,
+                             std::uint16_t conferences = 0) {
+  std::vector<std::vector<std::uint8_t>> records, flags;
+  for (const QuestionSpec& q : questions) {
+    records.push_back(QuestionBytes(q));
+    flags.push_back(q.flags);
+  }
+  WriteBytes(path, FileBytes(conferences, records, flags));
+}
+
+inline void WriteChoiceFile(const std::string& path, const std::vector<ChoiceSpec>& choices,
+                            std::uint16_t conferences = 0) {
+  std::vector<std::vector<std::uint8_t>> records, flags;
+  for (const ChoiceSpec& c : choices) {
+    records.push_back(ChoiceBytes(c));
+    flags.push_back(c.flags);
+  }
+  WriteBytes(path, FileBytes(conferences, records, flags));
+}
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ---- the door around the questionnaire ----
+
+struct Reported {
+  std::int16_t code;
+  std::string name;
+  char operation;
+};
+
+class RecordingReporter final : public ErrorReporter {
+ public:
+  explicit RecordingReporter(DoorFlags& flags) : flags_(flags) {}
+  bool ReportError(std::string_view fileName, char operation) override {
+    if (errorCode == 0) return true;
+    reports.push_back({errorCode, std::string(fileName), operation});
+    flags_.errorLogged = true;
+    return false;
+  }
+  std::vector<Reported> reports;
+
+ private:
+  DoorFlags& flags_;
+};
+
+struct QuizRig {
+  QuizRig()
+      : reporter(r.flags),
+        displayFiles(r.display, r.input, r.files, r.flags, r.settings),
+        workLog(r.files),
+        answerFiles(AnswerFileLinks{
+            state, r.flags, r.files, reporter, r.clock, caller, workLog, r.console, r.input,
+            [this](std::string_view text) { return ExpandNodeVars(text, reporter, r.flags); },
+            false}),
+        cards(state, r.flags, r.files, reporter, r.display, r.clock),
+        services(answerFiles, cards, state),
+        quiz(r.flags, state, r.display, r.input, displayFiles, user, reporter, r.files, services) {
+    caller.fullNameText = "JOHN DOE";
+    user.SetText(UserRecord::kName, 25, "JOHN DOE");
+    user.SetText(UserRecord::kCity, 24, "SPRINGFIELD, IL");
+    user.SetText(UserRecord::kDataPhone, 13, "217-555-0100");
+    user.SetText(UserRecord::kHomePhone, 13, "217-555-0199");
+    user.SetText(UserRecord::kComment1, 30, "OLD ONE");
+    user.SetText(UserRecord::kComment2, 30, "OLD TWO");
+    r.flags.configLoaded = true;
+    r.flags.classicUserMode = true;
+  }
+
+  // What the caller types, each answer ended by Enter. A caller who is asked for more than
+  // the script holds hangs up an hour later, which ends the call.
+  void Answers(const std::vector<std::string>& answers) {
+    for (const std::string& a : answers) r.Type(a + "\r");
+    r.waiter.HangUpAt(r.clock.MonotonicMs() + 3'600'000);
+  }
+
+  // The main flow's question loop from the first set.
+  void Run(std::string_view firstSet) {
+    state.questionSetName = firstSet;
+    quiz.LoadQuestionSet();
+    while (state.questionPosition <= state.questions.Count() && !r.flags.logoffRequested &&
+           !r.flags.errorLogged && r.flags.noFailure)
+      quiz.AskNextQuestion();
+  }
+
+  // A conference set of `bytes` bytes, as locating the user file leaves it (bit 0 set).
+  void MakeConferenceSet(std::uint16_t bytes) {
+    state.conferenceSetSize = bytes;
+    state.conferenceSet.assign(bytes, 0);
+    state.conferenceSet[0] = 1;
+    state.conferenceSetExists = true;
+  }
+
+  // Puts a record into the working copy, as the question loop fetches it.
+  void SetQuestion(const QuestionSpec& q) {
+    const std::vector<std::uint8_t> bytes = QuestionBytes(q);
+    std::copy(bytes.begin(), bytes.end(), state.currentQuestion.data());
+  }
+
+  inputrig::InputRig r;
+  QuestionnaireState state;
+  RecordingReporter reporter;
+  CallerValues caller;
+  UserRecord user;
+  DisplayFiles displayFiles;
+  WorkLog workLog;
+  AnswerFiles answerFiles;
+  CardChecker cards;
+  AnswerFileServices services;
+  Questionnaire quiz;
+};
+
+// How often a text occurs in another.
+inline int Occurrences(std::string_view text, std::string_view pattern) {
+  int n = 0;
+  for (std::size_t at = text.find(pattern); at != std::string_view::npos;
+       at = text.find(pattern, at + pattern.size()))
+    ++n;
+  return n;
+}
+
+}  // namespace qg::quiztest
