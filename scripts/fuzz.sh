@@ -15,7 +15,9 @@ for t in "${targets[@]}"; do
   seeds="fuzz/seeds/$name"
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
-  "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$build/$name-" \
+  # -timeout turns an input that hangs into a reported failure; timeout(1) guards the rest.
+  timeout $((seconds + 120)) "$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+    -artifact_prefix="$build/$name-" \
     "${args[@]}" >"$build/$name.log" 2>&1 &
   pids+=("$!:$name")
 done
