@@ -1,0 +1,96 @@
+// ShowFile over arbitrary file contents, in each mode, with and without a help topic waiting.
+// Nobody answers the prompts: each wait runs the keyboard time-out out on a manual clock, so
+// the display always ends.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "dosfile/door_flags.h"
+#include "dosfile/fatal.h"
+#include "dosfile/file_layer.h"
+#include "dosfile/message_params.h"
+#include "terminal/console.h"
+#include "terminal/display.h"
+#include "terminal/display_files.h"
+#include "terminal/hooks.h"
+#include "terminal/input.h"
+#include "terminal/key_waiter.h"
+#include "terminal/macro_source.h"
+#include "terminal/output.h"
+#include "terminal/serial_line.h"
+#include "terminal/terminal_state.h"
+#include "terminal/transfer_table.h"
+#include "util/clock.h"
+
+namespace {
+
+class ClockWaiter final : public qg::KeyWaiter {
+ public:
+  explicit ClockWaiter(qg::ManualClock& clock) : clock_(clock) {}
+  void WaitForInput(int timeoutMs) override { clock_.Advance(timeoutMs > 0 ? timeoutMs : 1); }
+  bool LocalKeyPressed() override { return false; }
+  std::uint8_t ReadLocalKey() override { return 255; }
+
+ private:
+  qg::ManualClock& clock_;
+};
+
+const std::string& WorkFile() {
+  static const std::string path = [] {
+    char dir[] = "/tmp/qg-show-file-fuzz-XXXXXX";
+    if (!mkdtemp(dir)) std::abort();
+    return std::string(dir) + "/SCREEN";
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint8_t control = data[0];
+  {
+    std::FILE* f = std::fopen(WorkFile().c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(data + 1, 1, size - 1, f);
+    std::fclose(f);
+  }
+
+  qg::ManualClock clock;
+  qg::TerminalState state;
+  state.ansiColor = (control & 1) != 0;
+  qg::LineSettings lineSettings;
+  lineSettings.localCall = true;
+  qg::SerialLine line(lineSettings);
+  qg::Console console(clock);
+  console.InitConsole(qg::ConsoleOptions{});
+  qg::HostHooks host;
+  qg::SysopHooks sysop;
+  qg::Output output(state, line, console, host, sysop);
+  qg::MessageParams params;
+  qg::MacroSource source;
+  qg::Display display(output, params, source, clock);
+  qg::FileLayer files(clock);
+  qg::DoorFlags flags;
+  qg::FatalPath fatal(files, params, clock, flags.logoffRequested);
+  qg::InputSettings settings;
+  settings.keyboardTimeoutMinutes = 1;
+  settings.pageLength = (control & 2) != 0 ? 10 : 0;
+  qg::TransferTable transfer;
+  ClockWaiter waiter(clock);
+  qg::Input input(display, fatal, files, flags, settings, transfer, clock, waiter);
+  qg::DisplayFiles displayFiles(display, input, files, flags, settings);
+
+  if ((control & 4) != 0) state.stackedAnswers = "TOPIC SUB";
+  static constexpr qg::DisplayMode kModes[] = {qg::DisplayMode::Ordinary, qg::DisplayMode::Closing,
+                                               qg::DisplayMode::Help};
+  displayFiles.ShowFile(WorkFile(), kModes[(control >> 3) % 3]);
+  if (state.currentLine.size() > 255) std::abort();
+  return 0;
+}

@@ -1,0 +1,307 @@
+#include "terminal/display_files.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "dosfile/door_flags.h"
+#include "terminal/display.h"
+#include "terminal/input.h"
+#include "terminal/terminal_state.h"
+#include "util/strings.h"
+#include "util/text.h"
+
+namespace qg {
+
+namespace {
+
+constexpr int kCr = 13;
+constexpr int kLf = 10;
+constexpr int kCtrlZ = 26;
+constexpr std::size_t kMaxName = 50;
+constexpr std::size_t kMaxBaseName = 8;
+constexpr std::size_t kMaxExtension = 4;
+constexpr std::int16_t kRedrawPending = 2000;
+constexpr std::string_view kNoMacros = "$NOMACS$";
+constexpr std::string_view kHelpFile = "$HELPFILE$";
+constexpr std::string_view kNoAnswer = "\xE3";
+
+std::string SecurityDigits(std::int16_t security) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%03d", std::clamp<int>(security, 0, 999));
+  return digits;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+std::string SecurityVariant(std::string_view name, std::int16_t security, std::size_t minLength) {
+  std::size_t slash = name.find_last_of("\\/:");
+  std::string_view dir = slash == std::string_view::npos ? "" : name.substr(0, slash + 1);
+  std::string_view rest = name.substr(dir.size());
+  std::size_t dot = rest.find('.');
+  std::string_view base = rest.substr(0, std::min(dot, kMaxBaseName));
+  std::string_view ext = dot == std::string_view::npos ? "" : rest.substr(dot, kMaxExtension);
+  if (base.size() <= minLength || static_cast<unsigned char>(base[2]) <= '9') return {};
+  std::string variant(dir);
+  variant += SecurityDigits(security);
+  variant += base.substr(3);
+  variant += ext;
+  return Cut(variant, kMaxName);
+}
+
+std::vector<std::string> DisplayFileCandidates(std::string_view name, bool ansiColor,
+                                               std::string_view language, std::int16_t security) {
+  std::vector<std::string> suffixes;
+  if (ansiColor) {
+    suffixes.push_back("G" + std::string(language));
+    suffixes.push_back("G");
+  }
+  suffixes.emplace_back(language);
+  suffixes.emplace_back();
+
+  std::vector<std::string> names;
+  for (const std::string& suffix : suffixes) {
+    std::string candidate = std::string(name) + suffix;
+    std::size_t minLength = StartsWith(suffix, "G") ? 4 : 3;
+    std::string variant = SecurityVariant(candidate, security, minLength);
+    if (!variant.empty()) names.push_back(variant);
+    names.push_back(candidate);
+  }
+  return names;
+}
+
+// The state of one display while it runs.
+class DisplayFiles::Showing {
+ public:
+  Showing(DisplayFiles& owner, int handle, DisplayMode mode, MemoryBlock& buffer)
+      : display_(owner.display_),
+        input_(owner.input_),
+        files_(owner.files_),
+        flags_(owner.flags_),
+        state_(owner.display_.state()),
+        handle_(handle),
+        mode_(mode),
+        buffer_(buffer) {}
+
+  void Run() {
+    if (mode_ == DisplayMode::Help && !state_.stackedAnswers.empty()) {
+      showing_ = false;  // the words typed after "?" name the topic
+      topic_ = Cut(state_.stackedAnswers.str(), kMaxTopicPath);
+    }
+    // A help file can send the reading back to its top; once the call is ending nothing
+    // answers its prompts, so the display ends too.
+    while (!ended_ && !flags_.logoffRequested) {
+      state_.currentColor.clear();  // a page pause here sends no colour back afterwards
+      int c = NextByte();
+      if (c < 0 || c == kCtrlZ) {
+        EndOfFile();
+      } else if (c == kLf) {
+        LineStep();
+      } else if (c != kCr) {
+        Append(static_cast<char>(c));
+      }
+    }
+    FlushPiece();
+  }
+
+ private:
+  int NextByte() {
+    if (at_ == filled_) {
+      std::int32_t n = files_.dos_read(handle_, buffer_.data(), buffer_.size());
+      if (n <= 0) return -1;
+      at_ = 0;
+      filled_ = static_cast<std::size_t>(n);
+    }
+    return buffer_.data()[at_++];
+  }
+
+  void Rewind() {
+    files_.dos_lseek(handle_, 0, kSeekStart);
+    at_ = filled_ = 0;
+  }
+
+  // A help topic that is not there: the help starts again from the top.
+  void EndOfFile() {
+    FlushPiece();
+    if (mode_ == DisplayMode::Help && !showing_ && !ended_) {
+      display_.ShowRawLine("Sorry, help topic not available.");
+      Rewind();
+      topic_.clear();
+      showing_ = true;
+      return;
+    }
+    ended_ = true;
+  }
+
+  void Append(char c) {
+    line_ += c;
+    std::size_t n = line_.size();
+    if (n >= 4 && line_[n - 4] == '@' && line_[n - 3] == 'X') {
+      std::string escape = display_.ColorCodeText(line_.substr(n - 4));
+      line_.replace(n - 4, 4, escape);
+    }
+    if (line_.size() > kLongLine) {
+      if (input_.MorePrompt()) {
+        ended_ = true;
+        line_.clear();
+      } else {
+        FlushPiece();  // a long line is shown in pieces
+      }
+    }
+  }
+
+  void LineStep() {
+    if (input_.MorePrompt()) {
+      ended_ = true;
+      line_.clear();
+    }
+    if (mode_ == DisplayMode::Closing) {
+      if (!line_.empty() && line_[0] == ';') line_[0] = ' ';
+      display_.Show(line_);
+      line_.clear();
+      display_.NewLine();
+      return;
+    }
+    Flush();
+    if (showing_) display_.NewLine();
+  }
+
+  void FlushPiece() {
+    if (!line_.empty()) Flush();
+  }
+
+  void Flush() {
+    if (macrosOn_) display_.ExpandMacros(line_);
+    if (line_ == kNoMacros) {
+      macrosOn_ = !macrosOn_;
+    } else if (line_ == kHelpFile) {
+      mode_ = DisplayMode::Help;
+    } else if (mode_ == DisplayMode::Help) {
+      HelpStep();
+    } else {
+      display_.output().SendOut(line_);
+    }
+    line_.clear();
+  }
+
+  void HelpStep() {
+    if (!showing_) {
+      if (StartsWith(line_, ":") && line_.substr(1, topic_.size()) == topic_) {
+        showing_ = true;
+        topic_ = Cut(line_.substr(1), kMaxTopicPath);
+      }
+      return;
+    }
+    if (StartsWith(line_, "~~")) {
+      input_.PressEnter();
+      topic_.clear();
+      Rewind();
+    } else if (StartsWith(line_, "~")) {
+      AskTopic();
+    } else if (!StartsWith(line_, ":")) {
+      display_.output().SendOut(line_);
+    }
+  }
+
+  void AskTopic() {
+    input_.AskOptional(topic_.empty() ? std::string("Topic:") : "[" + topic_ + "] Subtopic:");
+    std::string answer = state_.stackedAnswers.str();
+    // No answer, or none will come (the line editor's 227): the help is over.
+    if (answer.empty() || answer == kNoAnswer) {
+      ended_ = true;
+      return;
+    }
+    UpperCase(answer);
+    if (!topic_.empty()) topic_ += ' ';
+    topic_ = Cut(topic_ + answer, kMaxTopicPath);
+    state_.stackedAnswers.clear();
+    showing_ = false;
+    Rewind();
+  }
+
+  Display& display_;
+  Input& input_;
+  FileLayer& files_;
+  const DoorFlags& flags_;
+  TerminalState& state_;
+  int handle_;
+  DisplayMode mode_;
+  MemoryBlock& buffer_;
+  std::size_t at_ = 0;
+  std::size_t filled_ = 0;
+  std::string line_;
+  bool macrosOn_ = true;
+  bool showing_ = true;
+  bool ended_ = false;
+  std::string topic_;
+};
+
+DisplayFiles::DisplayFiles(Display& display, Input& input, FileLayer& files, const DoorFlags& flags,
+                           const InputSettings& settings)
+    : display_(display), input_(input), files_(files), flags_(flags), settings_(settings) {
+  input_.SetDisplayFiles([this](std::string_view name) { ShowHelp(name); },
+                         [this](std::string_view name) { DisplayRequest(name); });
+}
+
+DisplayFiles::~DisplayFiles() {
+  input_.SetDisplayFiles(nullptr, nullptr);
+}
+
+std::string DisplayFiles::ChooseFile(std::string_view name) {
+  std::string language = Trimmed(display_.output().host().LanguageExt());
+  for (const std::string& candidate : DisplayFileCandidates(name, display_.state().ansiColor,
+                                                            language, settings_.currentSecurity)) {
+    if (files_.dos_exists(candidate)) return candidate;
+  }
+  return {};
+}
+
+void DisplayFiles::ShowFile(std::string_view name, DisplayMode mode) {
+  name = name.substr(0, kMaxName);
+  if (input_.MorePrompt() || name.empty()) return;
+  std::string file = ChooseFile(name);
+  if (file.empty()) return;
+  int handle = files_.dos_open(file, kOpenRead);
+  if (handle < 0) return;
+  display_.DefaultColor();
+
+  std::size_t size =
+      std::min(kBufferSize, static_cast<std::size_t>(std::max(0, files_.dos_maxavail() / 4)));
+  if (size < 1) {
+    display_.output().host().ShowAndLog("Can't allocate DISPLAY_FILE buffer!", true);
+    files_.dos_close(handle);
+    return;
+  }
+  MemoryBlock buffer;
+  files_.dos_getmem(buffer, size);
+  struct Closer {
+    FileLayer& files;
+    int handle;
+    MemoryBlock& buffer;
+    ~Closer() {
+      files.dos_close(handle);
+      files.dos_freemem(buffer);
+    }
+  } closer{files_, handle, buffer};
+
+  Showing(*this, handle, mode, buffer).Run();
+
+  display_.output().sysop().DrawStatus(0);
+  if (display_.state().lineCount >= kRedrawPending) display_.state().lineCount = 1;
+}
+
+void DisplayFiles::DisplayRequest(std::string_view name) {
+  name = name.substr(0, kMaxName);
+  HostHooks& host = display_.output().host();
+  if (files_.dos_exists(name) &&
+      display_.output().sysop().FileAccessAllowed(name, host.FileAccessListPath())) {
+    ShowFile(name, DisplayMode::Ordinary);
+    return;
+  }
+  host.ShowAndLog("Rejected DISP request: " + std::string(name), true);
+}
+
+}  // namespace qg

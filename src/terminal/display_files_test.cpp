@@ -1,0 +1,411 @@
+// Display files: the variant chosen for the caller, the line treatment, the help topics.
+
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/input_rig.h"
+#include "terminal/display_files.h"
+
+namespace qg {
+namespace {
+
+using inputrig::LineTraffic;
+using inputrig::ScriptedLineDevice;
+using inputrig::ScriptedWaiter;
+using inputrig::TempDir;
+
+const std::string E = "\x1b[";
+
+class FileHost final : public HostHooks {
+ public:
+  void CheckCarrier() override {
+    if (line && !line->CarrierPresent() && flags) flags->logoffRequested = true;
+  }
+  void CheckTimeLimit() override { ++pageChecks; }  // every page check begins with it
+  void ShowAndLog(std::string_view text, bool show) override {
+    logged.push_back(std::string(text) + (show ? " (shown)" : ""));
+  }
+  std::string LanguageExt() override { return languageExt; }
+  std::string FileAccessListPath() override { return "C:\\PCB\\ACCESS.LST"; }
+
+  SerialLine* line = nullptr;
+  DoorFlags* flags = nullptr;
+  int pageChecks = 0;
+  std::vector<std::string> logged;
+  std::string languageExt = "    ";
+};
+
+class FileSysop final : public SysopHooks {
+ public:
+  void DrawStatus(int mode) override { statusDraws.push_back(mode); }
+  bool FileAccessAllowed(std::string_view file, std::string_view list) override {
+    asked.push_back(std::string(file) + "|" + std::string(list));
+    return allowed;
+  }
+  std::vector<int> statusDraws;
+  std::vector<std::string> asked;
+  bool allowed = true;
+};
+
+struct FileRig {
+  FileRig()
+      : traffic(std::make_shared<LineTraffic>()),
+        line(inputrig::RemoteLine(), std::make_unique<ScriptedLineDevice>(traffic)),
+        console(clock),
+        output(state, line, console, host, sysop),
+        display(output, params, source, clock),
+        files(clock),
+        fatal(files, params, clock, flags.logoffRequested),
+        waiter(clock, traffic),
+        input(display, fatal, files, flags, settings, transfer, clock, waiter),
+        displayFiles(display, input, files, flags, settings) {
+    line.OpenPort();
+    console.InitConsole(ConsoleOptions{});
+    host.line = &line;
+    host.flags = &flags;
+    settings.keyboardTimeoutMinutes = 5;  // a script that runs dry ends the call
+  }
+
+  void Write(const std::string& name, const std::string& contents) {
+    std::ofstream(dir.path() / name, std::ios::binary) << contents;
+  }
+  void Type(std::string_view bytes) {
+    traffic->incoming.insert(traffic->incoming.end(), bytes.begin(), bytes.end());
+  }
+  std::string Caller() {
+    line.WaitSent();
+    std::string out = traffic->sent;
+    traffic->sent.clear();
+    return out;
+  }
+
+  TempDir dir;
+  ManualClock clock{{1992, 12, 31, 12, 0, 0, 0}};
+  TerminalState state;
+  std::shared_ptr<LineTraffic> traffic;
+  SerialLine line;
+  Console console;
+  FileHost host;
+  FileSysop sysop;
+  Output output;
+  MessageParams params;
+  MacroSource source;
+  Display display;
+  FileLayer files;
+  DoorFlags flags;
+  FatalPath fatal;
+  InputSettings settings;
+  TransferTable transfer;
+  ScriptedWaiter waiter;
+  Input input;
+  DisplayFiles displayFiles;
+};
+
+// ---- the file chosen ----
+
+struct CandidateCase {
+  const char* what;
+  std::string name;
+  bool ansiColor;
+  std::string language;
+  std::int16_t security;
+  std::vector<std::string> expected;
+};
+
+TEST(DisplayFileCandidates, SuffixesInTheirOrderEachWithItsSecurityVariantFirst) {
+  const std::vector<CandidateCase> cases = {
+      {"colour without a language",
+       "C:\\GEN\\NEWS",
+       true,
+       "",
+       20,
+       {"C:\\GEN\\020SG", "C:\\GEN\\NEWSG", "C:\\GEN\\020SG", "C:\\GEN\\NEWSG", "C:\\GEN\\020S",
+        "C:\\GEN\\NEWS", "C:\\GEN\\020S", "C:\\GEN\\NEWS"}},
+      {"a language without colour",
+       "NEWS",
+       false,
+       ".FRE",
+       5,
+       {"005S.FRE", "NEWS.FRE", "005S", "NEWS"}},
+      {"colour and a language",
+       "C:\\BULL1",
+       true,
+       ".FRE",
+       255,
+       {"C:\\255L1G.FRE", "C:\\BULL1G.FRE", "C:\\255L1G", "C:\\BULL1G", "C:\\255L1.FRE",
+        "C:\\BULL1.FRE", "C:\\255L1", "C:\\BULL1"}},
+      {"a short base name has no variant", "ABC", false, "", 20, {"ABC", "ABC"}},
+      {"four characters need a G suffix to be long enough",
+       "ABCD",
+       true,
+       "",
+       7,
+       {"007DG", "ABCDG", "007DG", "ABCDG", "007D", "ABCD", "007D", "ABCD"}},
+      {"a digit third has no variant", "AB1DEF", false, "", 20, {"AB1DEF", "AB1DEF"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DisplayFileCandidates(c.name, c.ansiColor, c.language, c.security), c.expected);
+  }
+}
+
+TEST(SecurityVariant, SplitsTheNameAsDosDoes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C:\\GEN\\NEWSLETTER.TXT", "C:\\GEN\\020SLETT.TXT"},  // base 8, extension 4 with dot
+      {"NEWS.LONGEXT", "020S.LON"},
+      {"/srv/x.y/NEWS", "/srv/x.y/020S"},
+      {"D:NEWS", "D:020S"},
+      {"NE-WS", ""},  // "-" is below "9"
+  };
+  for (const auto& [name, variant] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(SecurityVariant(name, 20, 3), variant);
+  }
+}
+
+struct ChoiceCase {
+  const char* what;
+  std::vector<std::string> files;  // each file holds its own name
+  bool ansiColor;
+  std::string language;
+  std::int16_t security;
+  std::string shown;  // the file whose contents reach the caller; empty: nothing
+};
+
+TEST(ShowFile, ShowsTheFirstVariantThatExists) {
+  const std::vector<ChoiceCase> cases = {
+      {"the colour variant with colour", {"NEWS", "NEWSG"}, true, "    ", 0, "NEWSG"},
+      {"the plain file without colour", {"NEWS", "NEWSG"}, false, "    ", 0, "NEWS"},
+      {"never the colour variant without colour", {"NEWSG"}, false, "    ", 0, ""},
+      {"the security variant first", {"NEWS", "020S"}, false, "    ", 20, "020S"},
+      {"another level's variant is not taken", {"NEWS", "020S"}, false, "    ", 30, "NEWS"},
+      {"the language", {"NEWS", "NEWS.FRE"}, false, ".FRE", 0, "NEWS.FRE"},
+      {"colour before language", {"NEWSG", "NEWS.FRE"}, true, ".FRE", 0, "NEWSG"},
+      {"none at all", {}, true, "    ", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileRig r;
+    for (const std::string& f : c.files) r.Write(f, f + "\n");
+    r.state.ansiColor = c.ansiColor;
+    r.host.languageExt = c.language;
+    r.settings.currentSecurity = c.security;
+    r.displayFiles.ShowFile("NEWS");
+    std::string expected;
+    if (!c.shown.empty()) expected = (c.ansiColor ? E + "0m" : "") + c.shown + "\r\n";
+    EXPECT_EQ(r.Caller(), expected);
+  }
+}
+
+// ---- the lines ----
+
+struct LinesCase {
+  const char* what;
+  std::string contents;
+  DisplayMode mode;
+  bool ansiColor;
+  std::string expected;
+};
+
+TEST(ShowFile, LinesReachTheCallerAsTheirModeSays) {
+  const std::vector<LinesCase> cases = {
+      {"carriage returns are dropped", "a\r\nb\r\n", DisplayMode::Ordinary, false, "a\r\nb\r\n"},
+      {"a last line without a line end", "a\nb", DisplayMode::Ordinary, false, "a\r\nb"},
+      {"nothing after Ctrl-Z",
+       "a\nb\x1A"
+       "c\nd\n",
+       DisplayMode::Ordinary, false, "a\r\nb"},
+      {"macros are expanded", "$YES$\n", DisplayMode::Ordinary, false, "YES\r\n"},
+      {"a no-macros block", "$NOMACS$\n$YES$\n$NOMACS$\n$YES$\n", DisplayMode::Ordinary, false,
+       "\r\n$YES$\r\n\r\nYES\r\n"},
+      {"colour codes inside a no-macros block", "$NOMACS$\n@X1F$YES$\n$NOMACS$\n",
+       DisplayMode::Ordinary, true, E + "0m\r\n" + E + "0;1;44m$YES$\r\n\r\n"},
+      {"colour codes without colour", "a@X1Fb\n", DisplayMode::Ordinary, false, "ab\r\n"},
+      {"closing screen: a first ';' becomes a blank", ";x $YES$\n;\n", DisplayMode::Closing, false,
+       " x YES\r\n \r\n"},
+      {"closing screen: the no-macros line is shown", "$NOMACS$\n", DisplayMode::Closing, false,
+       "$NOMACS$\r\n"},
+      {"a file turning itself into help", "$HELPFILE$\n:TOPIC\ntext\n", DisplayMode::Ordinary,
+       false, "\r\n\r\ntext\r\n"},
+      {"an empty file", "", DisplayMode::Ordinary, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileRig r;
+    r.Write("SCREEN", c.contents);
+    r.state.ansiColor = c.ansiColor;
+    r.displayFiles.ShowFile("SCREEN", c.mode);
+    EXPECT_EQ(r.Caller(), c.expected);
+  }
+}
+
+TEST(ShowFile, LongLineIsShownInPiecesWithAPageCheckBeforeEach) {
+  FileRig r;
+  r.Write("LONG", std::string(450, 'X') + "\n");
+  r.displayFiles.ShowFile("LONG");
+  EXPECT_EQ(r.Caller(), std::string(450, 'X') + "\r\n");
+  // One check before the display, one before each of the pieces of 201, 201 and 48.
+  EXPECT_EQ(r.host.pageChecks, 4);
+}
+
+TEST(ShowFile, StopAtAPieceDropsTheRestOfTheLine) {
+  FileRig r;
+  r.settings.pageLength = 6;
+  r.state.lineCount = 1;
+  r.Write("LONG", "1\n2\n3\n4\n5\n6\n" + std::string(450, 'X') + "\n7\n");
+  r.Type("N\r");
+  r.displayFiles.ShowFile("LONG");
+  std::string out = r.Caller();
+  EXPECT_EQ(out.substr(0, 18), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+  EXPECT_NE(out.find("More:"), std::string::npos);
+  EXPECT_EQ(out.find('X'), std::string::npos);
+  EXPECT_EQ(out.find('7'), std::string::npos);
+  EXPECT_EQ(r.state.lineCount, 1000);
+}
+
+TEST(ShowFile, FinishesWithTheStatusLineAndClearsAPendingRedraw) {
+  FileRig r;
+  r.Write("A", "a\n");
+  r.state.lineCount = 5;
+  r.Type("\x0b");  // the caller's Ctrl-K, received while the line is sent
+  r.displayFiles.ShowFile("A");
+  EXPECT_EQ(r.sysop.statusDraws, std::vector<int>{0});
+  EXPECT_EQ(r.state.lineCount, 1);
+}
+
+TEST(ShowFile, StoppedDisplayShowsNothing) {
+  FileRig r;
+  r.Write("A", "a\n");
+  r.state.lineCount = 1000;  // the caller said N at "More:"
+  r.displayFiles.ShowFile("A");
+  EXPECT_EQ(r.Caller(), "");
+  EXPECT_TRUE(r.sysop.statusDraws.empty());
+}
+
+// ---- help files ----
+
+const std::string kHelp =
+    "General help\n"
+    "~\n"
+    ":MORE\n"
+    "More help\n"
+    "~\n"
+    ":MORE NS\n"
+    "Nonstop help\n"
+    "~\n";
+
+struct HelpCase {
+  const char* what;
+  std::string stacked;  // the words typed after "?"
+  std::string typed;    // the caller's answers to the topic prompts
+  std::string expected;
+};
+
+TEST(ShowHelp, TopicsAreFoundAndBrowsed) {
+  const std::vector<HelpCase> cases = {
+      {"no topic: the general help, then Topic:", "", "\r",
+       "General help\r\nTopic: (Enter)=none? \r\n\r\n"},
+      {"a topic and a subtopic", "", "more\rns\r\r",
+       "General help\r\nTopic: (Enter)=none? more\r\n"
+       "\r\nMore help\r\n[MORE] Subtopic: (Enter)=none? ns\r\n"
+       "\r\nNonstop help\r\n[MORE NS] Subtopic: (Enter)=none? \r\n\r\n"},
+      {"typed after the question mark", "MORE", "\r",
+       "\r\nMore help\r\n[MORE] Subtopic: (Enter)=none? \r\n\r\n"},
+      {"a topic that is not there", "", "xyz\r\r",
+       "General help\r\nTopic: (Enter)=none? xyz\r\n"
+       "Sorry, help topic not available.\r\n"
+       "General help\r\nTopic: (Enter)=none? \r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileRig r;
+    r.Write("PROMORE", kHelp);
+    r.state.stackedAnswers = c.stacked;
+    r.Type(c.typed);
+    r.displayFiles.ShowHelp("PROMORE");
+    EXPECT_EQ(r.Caller(), c.expected);
+    EXPECT_FALSE(r.flags.logoffRequested);
+  }
+}
+
+TEST(ShowHelp, DoubleTildeAsksForEnterAndStartsAgain) {
+  FileRig r;
+  r.Write("HELP", "Top\n~~\n");
+  r.Type("\r");
+  r.waiter.HangUpAt(60'000);  // the second round's prompt waits until the caller is gone
+  r.displayFiles.ShowHelp("HELP");
+  std::string out = r.Caller();
+  const std::string round = "Top\r\n\r\nPress (Enter) to continue: ";
+  ASSERT_EQ(out.substr(0, round.size()), round);
+  EXPECT_NE(out.find("Top", round.size()), std::string::npos);
+  EXPECT_TRUE(r.flags.logoffRequested);
+}
+
+TEST(ShowHelp, EndsWhenTheCallEndsEvenWithoutALineEnd) {
+  alarm(20);  // a display that never ends fails here instead of hanging the suite
+  FileRig r;
+  r.Write("HELP", "~");  // no line end, so no page check comes between the rounds
+  r.state.stackedAnswers = "GONE";
+  r.displayFiles.ShowHelp("HELP");  // nobody answers: the keyboard time-out ends the call
+  alarm(0);
+  EXPECT_TRUE(r.flags.logoffRequested);
+  // The missing topic starts the help again; the topic prompt then gets no answer.
+  std::string out = r.Caller();
+  ASSERT_NE(out.find("Sorry"), std::string::npos);
+  EXPECT_EQ(out.find("Sorry"), out.rfind("Sorry"));
+}
+
+TEST(ShowHelp, QuestionMarkAtMoreShowsTheTopicAndAsksAgain) {
+  FileRig r;
+  r.Write("PROMORE", kHelp);
+  r.settings.pageLength = 10;
+  r.settings.modeChar = 'K';
+  r.state.lineCount = 11;
+  r.Type("? MORE\r\rY\r");
+  EXPECT_FALSE(r.input.MorePrompt());
+  std::string out = r.Caller();
+  std::size_t help = out.find("More help\r\n[MORE] Subtopic:");
+  ASSERT_NE(help, std::string::npos);
+  EXPECT_EQ(out.find("General help"), std::string::npos);
+  std::size_t first = out.find("More:");
+  ASSERT_LT(first, help);
+  EXPECT_NE(out.find("More:", help), std::string::npos);
+}
+
+// ---- requests ----
+
+TEST(DisplayRequest, ShowsAnAllowedFileAndRejectsTheRest) {
+  struct Case {
+    const char* what;
+    bool exists;
+    bool allowed;
+    std::string shown;
+    std::vector<std::string> logged;
+  };
+  const std::vector<Case> cases = {
+      {"allowed", true, true, "bulletin\r\n", {}},
+      {"not allowed", true, false, "", {"Rejected DISP request: BULL (shown)"}},
+      {"missing", false, true, "", {"Rejected DISP request: BULL (shown)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileRig r;
+    if (c.exists) r.Write("BULL", "bulletin\n");
+    r.sysop.allowed = c.allowed;
+    r.displayFiles.DisplayRequest("BULL");
+    EXPECT_EQ(r.Caller(), c.shown);
+    EXPECT_EQ(r.host.logged, c.logged);
+    if (c.exists) {
+      EXPECT_EQ(r.sysop.asked, std::vector<std::string>{"BULL|C:\\PCB\\ACCESS.LST"});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qg
