@@ -1,0 +1,410 @@
+#include "host/door_layer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "dosfile/text_file.h"
+#include "host/input_filter.h"
+#include "terminal/com_port.h"
+#include "util/dates.h"
+#include "util/env.h"
+#include "util/saved.h"
+#include "util/strings.h"
+
+namespace qg {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+std::string EnvText(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+std::string CurrentDirectory() {
+  char buf[4096];
+  return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
+}
+
+// A line that is not there yet: nothing is opened, nothing is sent.
+LineSettings NoLine() {
+  LineSettings s;
+  s.localCall = true;
+  return s;
+}
+
+}  // namespace
+
+DoorLayer::OwnedFd::~OwnedFd() {
+  Reset(-1);
+}
+
+void DoorLayer::OwnedFd::Reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+DoorLayer::DoorLayer(std::vector<std::string> params, Clock& clock, DoorOptions options)
+    : args_(std::move(params)),
+      clock_(clock),
+      options_(std::move(options)),
+      files_(clock, this, this),
+      fatal_(files_, params_, clock, flags_.logoffRequested, this),
+      console_(clock),
+      line_(std::in_place, NoLine()),
+      output_(terminal_, *line_, console_, *this, sysop_),
+      macros_(info_, user_, board_, values_, names_, clock),
+      display_(output_, params_, macros_, clock),
+      callerLog_(files_, display_, info_, board_, EnvText("LPTDEV")),
+      capture_(files_, this),
+      reader_(files_, [this](std::string_view text) { ShowAndLog(text, true); }),
+      doorFiles_(files_, fatal_, params_, clock, info_, user_, board_, values_),
+      ownWaiter_(*line_, console_),
+      waiter_(options_.waiter != nullptr ? *options_.waiter : ownWaiter_),
+      input_(display_, fatal_, files_, flags_, inputSettings_, start_.transfer, clock, waiter_),
+      timeChecks_(info_, board_, values_, start_, flags_, params_, clock, *line_, waiter_, *this) {
+  callerLog_.SetPrinterTimeoutHandler([this] { sysop_.PrinterTimedOut(); });
+}
+
+DoorLayer::~DoorLayer() = default;
+
+// ---- the module initialisations ----
+
+void DoorLayer::InitDoorLayer() {
+  ConsoleOptions console = ConsoleOptions::FromEnvironment(LocalTerminalFd());
+  console.terminalType = options_.terminalType;
+  console_.InitConsole(console);
+  files_.ReadEnvironment();
+
+  start_.versionText = StartFields::kVersionText;
+  fatal_.SetVersionText(start_.versionText);
+  ClearRecords();
+  // The local defaults of PCBOARD.SYS, until a remote call reads the file.
+  info_.SetSwitch(DoorInfo::kDisplayOn, true);
+  info_.SetText(DoorInfo::kConnectSpeed, 5, "Local");
+  info_.SetText(DoorInfo::kDteSpeed, 5, "19200");
+  ResetTransferTable(start_);
+  start_.logonClock = SecondsSinceMidnight(clock_);
+  TakeCommandLine(args_, start_);
+  FreeSaved(board_.callerLogPath);
+  start_.shellProgram = ShellProgramOf(EnvValue("COMSPEC="), EnvValue("SHELL="));
+}
+
+void DoorLayer::ClearRecords() {
+  info_ = DoorInfo();
+  user_ = UserRecord();
+  board_ = BoardSettings();
+  values_ = CallerValues();
+  names_ = DoorFileNames();
+  start_.startDir.clear();
+  start_.playDir.clear();
+  terminal_.stackedAnswers.clear();
+  terminal_.lineCount = 0;
+}
+
+// The door's own terminal: standard input when it is one and the caller is not on it. A
+// terminal open for reading only is opened again for both directions.
+int DoorLayer::LocalTerminalFd() {
+  if (options_.localTerminal != DoorOptions::kStandardInput) return options_.localTerminal;
+  if (EnvText("COMDEV") == "stdio" || ::isatty(STDIN_FILENO) != 1) return -1;
+  if ((::fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_RDWR) return STDIN_FILENO;
+  const char* name = ::ttyname(STDIN_FILENO);
+  if (name == nullptr) return -1;
+  ownTerminal_.Reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  return ownTerminal_.get();
+}
+
+// ---- door start-up ----
+
+void DoorLayer::StartDoor() {
+  fatal_.SetDoorName(FatalPath::kDefaultDoorName);
+  if (options_.installSignals) signals_.Install();
+  if (args_.size() < 2) ShowUsage();
+  start_.localCall = IsLocalCall(args_);
+  if (start_.localCall) {
+    LoadLocalDefaults();
+  } else {
+    LoadRemoteCall();
+  }
+  terminal_.ansiColor = values_.ansiColor;
+  RefreshInputSettings();
+
+  console_.Start();
+  OpenLine();
+  CheckCarrier();
+  sysop_.PrepareStatusArea();
+  start_.playDir = start_.startDir;
+  macros_.SetStartDir(start_.playDir);
+  macros_.SetHomeDir(start_.homeDir);
+  names_ = FormDoorFileNames(user_, board_, EnvValue("CAPFILE="));
+  OpenCaptureFile();
+  terminal_.stackedAnswers.clear();
+  if (files_.debugging()) {
+    capture_.WriteFirstLine(clock_, values_.speedText, values_.fullNameText);
+  }
+  timeChecks_.CheckEventTime(true);
+}
+
+void DoorLayer::ShowUsage() {
+  console_.Write(kCrLf);
+  console_.Write(std::string(kUsageLine) + std::string(kCrLf));
+  console_.Write(std::string(kExampleLine) + std::string(kCrLf));
+  fatal_.FatalError(" Invalid command parameters");
+}
+
+void DoorLayer::LoadRemoteCall() {
+  doorFiles_.LoadDoorInfo(start_.doorInfoFile, start_.doorBatchFile, start_.modeChar);
+  LoadBoard();
+  ChooseSerialDriver();
+  doorFiles_.LoadUserRecord(false);
+}
+
+void DoorLayer::LoadBoard() {
+  LoadBoardSettings(start_.homeDir, reader_, fatal_, info_.graphicsMode(), board_,
+                    [this](std::string_view text) { console_.Write(text); });
+}
+
+void DoorLayer::ChooseSerialDriver() {
+  start_.startDir = CurrentDirectory();
+  start_.serialBios = true;
+  if (start_.configFile == StartFields::kNoConfigFile) return;
+  TextFile config = files_.dos_assign(start_.configFile);
+  if (config.OpenForReading() != 0) fatal_.CantOpen(kCantOpenConfiguration);
+  std::string first;
+  config.ReadLine(first);
+  UpperCase(first);
+  if (!values_.localMode && !first.empty() && (first[0] == 'I' || first[0] == 'H')) {
+    start_.serialBios = false;
+  }
+  config.Close();
+}
+
+void DoorLayer::LoadLocalDefaults() {
+  start_.modeChar = 'K';
+  start_.startDir = CurrentDirectory();
+  values_.speedText = "Local";
+  values_.fullNameText = "SYSOP";
+  values_.firstNameText = "SYSOP";
+  info_.SetText(DoorInfo::kLogonTime, 5, TimeText(clock_));
+  info_.SetWord(DoorInfo::kLogonMinute, static_cast<std::uint16_t>(MinutesSinceMidnight(clock_)));
+  info_.SetSwitch(DoorInfo::kCallerAlarmOn, true);
+  info_.SetWord(DoorInfo::kUserRecordNumber, 1);
+  info_.SetSignedWord(DoorInfo::kCreditMinutes, 0);
+  info_.SetSignedWord(DoorInfo::kMinutesAdjust, 0);
+  info_.SetSignedWord(DoorInfo::kConferenceAddTime, 0);
+  info_.SetSignedWord(DoorInfo::kTimeLimit, 120);
+  info_.head()[DoorInfo::kConferenceByte] = user_.lastConference();
+  info_.SetChar(DoorInfo::kGraphicsMode, 'N');
+  values_.ansiColor = false;
+  LoadBoard();
+  doorFiles_.LoadUserRecord(true);
+  if (board_.localGraphics) {
+    values_.ansiColor = true;
+    info_.SetChar(DoorInfo::kGraphicsMode, 'Y');
+  }
+}
+
+void DoorLayer::RefreshInputSettings() {
+  inputSettings_.keyboardTimeoutMinutes = board_.keyboardTimeoutMinutes;
+  inputSettings_.allowEscInInput = board_.allowEscInInput;
+  inputSettings_.currentSecurity = values_.currentSecurity;
+  inputSettings_.pageLength = user_.pageLength();
+  inputSettings_.noPagePause = start_.noPagePause;
+  inputSettings_.modeChar = start_.modeChar;
+}
+
+void DoorLayer::OpenLine() {
+  LineSettings settings;
+  settings.comPort = board_.comPort;
+  settings.serialBios = start_.serialBios;
+  settings.ignoreCts = board_.ignoreCts;
+  settings.strip7 = board_.sevenBitLine;
+  settings.localCall = start_.localCall;
+  settings.comdev = EnvText("COMDEV");
+  std::unique_ptr<LineDevice> device = MakeLineDevice(settings);
+  if (device) {
+    line_.emplace(settings, std::move(device));
+  } else {
+    line_.emplace(settings, SerialLine::StdioFds{options_.stdioIn, options_.stdioOut});
+  }
+  line_->onCancel = [this] { output_.CancelOutput(); };
+  line_->OpenPort();
+  if (line_->openError() != 0) {
+    WriteLocal("Can't open the caller's line: " + std::string(std::strerror(line_->openError())) +
+               std::string(kCrLf));
+  }
+}
+
+// The line the settings name, seen through the signals; none for a local call or a port
+// without an address.
+std::unique_ptr<LineDevice> DoorLayer::MakeLineDevice(const LineSettings& settings) {
+  if (settings.localCall || SelectPort(settings.comPort).comPort == 0) return nullptr;
+  std::unique_ptr<LineDevice> device = std::move(options_.lineDevice);
+  if (!device) {
+    device = OpenLineDevice(settings.comdev, settings.comPort, options_.stdioIn, options_.stdioOut);
+  }
+  if (!device) return nullptr;
+  return std::make_unique<SignalledLineDevice>(std::move(device), signals_);
+}
+
+void DoorLayer::OpenCaptureFile() {
+  if (!files_.debugging()) return;
+  // A capture file that cannot be opened silently switches debugging off.
+  capture_.OpenCapture(names_.captureFile);
+}
+
+void DoorLayer::ShutDown() {
+  display_.DefaultColor();
+  line_->ClosePort();
+  capture_.CloseCapture();
+}
+
+void DoorLayer::TakeHangUpSignal() {
+  if (!signals_.Take()) return;
+  // The line now counts as gone, so the carrier check ends the call; without a line to lose
+  // the call ends all the same.
+  timeChecks_.CheckCarrier();
+  flags_.logoffRequested = true;
+}
+
+// ---- what the terminal layer asks of the host ----
+
+void DoorLayer::CheckCarrier() {
+  TakeHangUpSignal();
+  timeChecks_.CheckCarrier();
+}
+
+void DoorLayer::CheckTimeLimit() {
+  TakeHangUpSignal();
+  timeChecks_.CheckTimeLimit();
+}
+
+void DoorLayer::WarnDisconnect() {
+  timeChecks_.WarnDisconnect();
+}
+
+void DoorLayer::ShowTimeLeft(bool withUsed) {
+  timeChecks_.ShowTimeLeft(withUsed);
+}
+
+std::uint8_t DoorLayer::FilterInputChar(std::uint8_t c) {
+  return qg::FilterInputChar(c, board_.allowAllInputChars);
+}
+
+void DoorLayer::ShowAndLog(std::string_view text, bool show) {
+  callerLog_.ShowAndLog(text, show);
+}
+
+bool DoorLayer::CaptureOpen() {
+  return capture_.isOpen();
+}
+
+void DoorLayer::WriteCapture(std::string_view text) {
+  capture_.Write(text);
+}
+
+void DoorLayer::PrintText(std::string_view text) {
+  callerLog_.PrintText(text);
+}
+
+bool DoorLayer::DisplayOn() {
+  return info_.SwitchOn(DoorInfo::kDisplayOn);
+}
+
+bool DoorLayer::CallerAlarmOn() {
+  return info_.Char(DoorInfo::kCallerAlarmOn) != ' ';
+}
+
+bool DoorLayer::LocalMode() {
+  return values_.localMode;
+}
+
+std::string DoorLayer::LanguageExt() {
+  return info_.languageExt();
+}
+
+std::string DoorLayer::FileAccessListPath() {
+  return SavedOr(board_.fileAccessListPath);
+}
+
+// ---- what the fatal path and the file layer ask ----
+
+std::string DoorLayer::ExpandMacros(std::string_view text) {
+  std::string expanded(text);
+  display_.ExpandMacros(expanded);
+  return expanded;
+}
+
+void DoorLayer::NewLine() {
+  display_.NewLine();
+}
+
+void DoorLayer::WriteLocal(std::string_view text) {
+  console_.Write(text);
+}
+
+void DoorLayer::LocalBeep() {
+  console_.Write("\a");
+}
+
+void DoorLayer::ShowRawLine(std::string_view text) {
+  display_.ShowRawLine(text);
+}
+
+void DoorLayer::ClosePort() {
+  line_->ClosePort();
+}
+
+void DoorLayer::CloseCapture() {
+  capture_.CloseCapture();
+}
+
+bool DoorLayer::LocalKeyWaiting() {
+  return console_.KeyPressed();
+}
+
+// Blocks in poll on the local keyboard; without one the clock's sleep is the wait.
+void DoorLayer::WaitForLocalKey(Clock& clock, std::int64_t ms) {
+  console_.Flush();
+  const int fd = console_.KeyboardFd();
+  if (fd < 0) {
+    clock.Sleep(ms);
+    return;
+  }
+  pollfd p{fd, POLLIN, 0};
+  ::poll(&p, 1, static_cast<int>(ms));
+}
+
+void DoorLayer::WriteLine(std::string_view line) {
+  console_.Write(std::string(line) + std::string(kCrLf));
+}
+
+// ---- what the checks say ----
+
+void DoorLayer::Show(std::string_view text) {
+  display_.Show(text);
+}
+
+void DoorLayer::ShowLine(std::string_view text) {
+  display_.ShowLine(text);
+}
+
+void DoorLayer::EraseLine() {
+  display_.EraseLine(0);
+}
+
+void DoorLayer::Beep() {
+  display_.Beep();
+}
+
+void DoorLayer::RequestRedraw() {
+  input_.RequestRedraw();
+}
+
+}  // namespace qg

@@ -1,0 +1,73 @@
+#pragma once
+// The signals of the door's process. Ctrl-C (SIGINT) and a closed pipe (SIGPIPE) are ignored;
+// a hang-up (SIGHUP) or a request to end (SIGTERM) ends the call as a lost carrier does, so
+// that the door closes down in order and writes its records.
+//
+// The handler only notes the signal: one flag and a pipe it writes a byte to, so that a wait
+// polling the pipe wakes at once. Both are process-wide because signals are; they are the
+// door's only global state besides the real clock.
+
+#include <csignal>
+#include <memory>
+
+#include "terminal/line_device.h"
+
+namespace qg {
+
+class DoorSignals {
+ public:
+  DoorSignals() = default;
+  // The dispositions found by Install are put back.
+  ~DoorSignals();
+  DoorSignals(const DoorSignals&) = delete;
+  DoorSignals& operator=(const DoorSignals&) = delete;
+
+  void Install();
+  bool installed() const { return installed_; }
+
+  // A hang-up or end signal arrived and was not taken yet.
+  static bool Pending();
+  // True once for each arrival: the note is cleared and the pipe emptied.
+  bool Take();
+  // This door took a hang-up or end signal: the caller's line counts as gone.
+  bool received() const { return received_; }
+  bool LineGone() const { return received_ || Pending(); }
+
+  // Readable while a signal waits to be taken; -1 before the first Install.
+  static int WakeFd();
+
+ private:
+  static constexpr int kHandled[] = {SIGINT, SIGPIPE, SIGHUP, SIGTERM};
+  bool installed_ = false;
+  bool received_ = false;
+  struct sigaction previous_[4] = {};
+};
+
+// The caller's line as the signals leave it: after a hang-up or end signal it behaves as a line
+// whose peer hung up. A wait without end on it looks at the signals every quarter second, so
+// output stuck on a line nobody reads cannot hold the door past a signal.
+class SignalledLineDevice final : public LineDevice {
+ public:
+  static constexpr int kSliceMs = 250;
+
+  SignalledLineDevice(std::unique_ptr<LineDevice> line, const DoorSignals& signals)
+      : line_(std::move(line)), signals_(signals) {}
+
+  bool Open() override { return line_->Open(); }
+  void Restore() override { line_->Restore(); }
+  Transfer Read(std::uint8_t* buf, std::size_t n) override;
+  Transfer Write(const std::uint8_t* buf, std::size_t n) override;
+  bool Wait(bool forWrite, int timeoutMs) override;
+  int ReadFd() const override { return line_->ReadFd(); }
+  bool IsSerialTty() const override { return line_->IsSerialTty(); }
+  // Without DCD once the signal came.
+  std::optional<int> ModemLines() override;
+  void SetModemLines(int bits, bool on) override { line_->SetModemLines(bits, on); }
+  std::optional<LineCounters> ErrorCounts() override { return line_->ErrorCounts(); }
+
+ private:
+  std::unique_ptr<LineDevice> line_;
+  const DoorSignals& signals_;
+};
+
+}  // namespace qg
