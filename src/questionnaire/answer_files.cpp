@@ -6,6 +6,7 @@
 #include "dosfile/error_reporter.h"
 #include "host/door_files.h"
 #include "questionnaire/card_check.h"
+#include "questionnaire/node_vars.h"
 #include "questionnaire/questionnaire_state.h"
 #include "terminal/console.h"
 #include "terminal/input.h"
@@ -83,8 +84,9 @@ void AnswerFiles::ChooseAnswerFile() {
 // field's 40 characters).
 void AnswerFiles::TakeAnswerFileName(Text<255>& fileName) {
   QuestionRecord& record = l_.q.currentQuestion;
-  if (record.answerFileName().find('%') != std::string::npos && l_.expandNodeVars)
-    record.SetText(QuestionRecord::kAnswerFileName, l_.expandNodeVars(record.answerFileName()));
+  if (record.answerFileName().find('%') != std::string::npos)
+    record.SetText(QuestionRecord::kAnswerFileName,
+                   ExpandNodeVars(record.answerFileName(), l_.reporter, l_.flags));
   fileName = record.answerFileName();
 }
 

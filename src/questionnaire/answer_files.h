@@ -23,7 +23,6 @@
 // the set's own answer file (only that one) receives it as typed, for sysops who process
 // payments from it; the work log, and so the upgrade log, always get it masked.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -72,8 +71,6 @@ struct AnswerFileLinks {
   WorkLog& workLog;
   Console& console;  // the local screen
   Input& input;      // PressEnter
-  // ExpandNodeVars of door control's rule (%PCBNODE%, %PCBDRIVE%, %PCBDIR%).
-  std::function<std::string(std::string_view)> expandNodeVars;
   // The set's own answer file receives card numbers as typed.
   bool cardLogFull = false;
 };

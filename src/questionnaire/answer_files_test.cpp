@@ -29,15 +29,9 @@ struct Door {
   explicit Door(inputrig::InputRig& rig, std::string name = "JOHN DOE", bool cardLogFull = false)
       : reporter(rig.flags), workLog(rig.files) {
     caller.fullNameText = name;
-    files = std::make_unique<AnswerFiles>(AnswerFileLinks{
-        q, rig.flags, rig.files, reporter, rig.clock, caller, workLog, rig.console, rig.input,
-        [](std::string_view text) {
-          std::string s(text);
-          std::size_t at = s.find("%PCBNODE%");
-          if (at != std::string::npos) s.replace(at, 9, "3");
-          return s;
-        },
-        cardLogFull});
+    files = std::make_unique<AnswerFiles>(AnswerFileLinks{q, rig.flags, rig.files, reporter,
+                                                          rig.clock, caller, workLog, rig.console,
+                                                          rig.input, cardLogFull});
   }
 
   // The record at position 1 of a set, naming its answer file.
@@ -259,6 +253,7 @@ TEST(AnswerFiles, ChoosingTheFileOfASet) {
       {"ANS", "A%PCBNODE%.ANS", true, true, false, "A3.ANS"},
       {"CDF", "B.CDF", true, false, true, "B.CDF"},
   };
+  setenv("PCBNODE", "3", 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind + " " + c.name);
     inputrig::InputRig rig;
@@ -278,13 +273,34 @@ TEST(AnswerFiles, ChoosingTheFileOfASet) {
   }
 }
 
-TEST(AnswerFiles, ExpandedNameIsKeptInTheRecord) {
+TEST(AnswerFiles, ExpandedNameIsKeptInTheRecordCutToItsField) {
   inputrig::InputRig rig;
   Door door(rig);
+  setenv("PCBDIR", "ANSWERS\\NODES\\ALL\\", 1);
+  setenv("PCBNODE", "12", 1);
+  door.FirstRecord("ANS", "%PCBDIR%SURVEY.%PCBNODE%");
+  door.files->ChooseAnswerFile();
+  // "ANSWERS\NODES\ALL\SURVEY.12" is 28 characters: within the field's 40.
+  EXPECT_EQ(door.q.currentQuestion.answerFileName(), "ANSWERS\\NODES\\ALL\\SURVEY.12");
+  EXPECT_EQ(door.q.ansFileName, "ANSWERS\\NODES\\ALL\\SURVEY.12");
+
+  setenv("PCBDIR", "A-VERY-LONG-DIRECTORY-NAME-OF-THE-NODE\\", 1);
+  door.FirstRecord("ANS", "%PCBDIR%S.ANS");
+  door.files->ChooseAnswerFile();
+  EXPECT_EQ(door.q.ansFileName, "A-VERY-LONG-DIRECTORY-NAME-OF-THE-NODE\\S");
+}
+
+TEST(AnswerFiles, AnUnsetNodeNameLeavesTheFileUnopened) {
+  inputrig::InputRig rig;
+  Door door(rig);
+  unsetenv("PCBNODE");
   door.FirstRecord("ANS", "A%PCBNODE%.ANS");
   door.files->ChooseAnswerFile();
-  EXPECT_EQ(door.q.currentQuestion.answerFileName(), "A3.ANS");
-  EXPECT_EQ(door.q.ansFileName, "A3.ANS");
+  EXPECT_FALSE(rig.flags.noFailure);
+  EXPECT_FALSE(door.q.ansFileOpen);
+  ASSERT_EQ(door.reporter.reports.size(), 1u);
+  EXPECT_EQ(door.reporter.reports[0].code, 105);
+  EXPECT_TRUE(std::filesystem::is_empty(rig.dir.path()));
 }
 
 TEST(AnswerFiles, AFileThatCannotBeOpenedIsReportedAndGetsNothing) {
