@@ -191,10 +191,8 @@ struct QuizRig {
       : reporter(r.flags),
         displayFiles(r.display, r.input, r.files, r.flags, r.settings),
         workLog(r.files),
-        answerFiles(AnswerFileLinks{
-            state, r.flags, r.files, reporter, r.clock, caller, workLog, r.console, r.input,
-            [this](std::string_view text) { return ExpandNodeVars(text, reporter, r.flags); },
-            false}),
+        answerFiles(AnswerFileLinks{state, r.flags, r.files, reporter, r.clock, caller, workLog,
+                                    r.console, r.input, false}),
         cards(state, r.flags, r.files, reporter, r.display, r.clock),
         services(answerFiles, cards, state),
         quiz(r.flags, state, r.display, r.input, displayFiles, user, reporter, r.files, services) {
@@ -207,6 +205,19 @@ struct QuizRig {
     user.SetText(UserRecord::kComment2, 30, "OLD TWO");
     r.flags.configLoaded = true;
     r.flags.classicUserMode = true;
+    workLog.Open("LOG.TMP");
+  }
+
+  // The question lines of the work log, in the order the questions were asked.
+  std::vector<std::string> Asked() const {
+    std::vector<std::string> asked;
+    const std::string log = ReadText("LOG.TMP");
+    const std::string mark = "\nQ: ";
+    for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+      const std::size_t from = at + mark.size();
+      asked.push_back(log.substr(from, log.find("\r\n", from) - from));
+    }
+    return asked;
   }
 
   // What the caller types, each answer ended by Enter. A caller who is asked for more than
