@@ -1,0 +1,70 @@
+#pragma once
+// Shared pieces of the door-control tests: a working directory of its own, a file layer on a
+// ManualClock, and an error reporter that records what it is given.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dosfile/door_flags.h"
+#include "dosfile/error_reporter.h"
+#include "dosfile/file_layer.h"
+#include "support/board_fixtures.h"
+#include "util/clock.h"
+
+namespace qg::controltest {
+
+struct Reported {
+  std::int16_t code;
+  std::string name;
+  char operation;
+};
+
+class RecordingReporter final : public ErrorReporter {
+ public:
+  explicit RecordingReporter(DoorFlags& flags) : flags_(flags) {}
+  bool ReportError(std::string_view fileName, char operation) override {
+    if (errorCode == 0) return true;
+    reports.push_back({errorCode, std::string(fileName), operation});
+    flags_.errorLogged = true;
+    return false;
+  }
+  std::vector<Reported> reports;
+
+ private:
+  DoorFlags& flags_;
+};
+
+class QuietText final : public DebugText {
+ public:
+  void WriteLine(std::string_view) override {}
+};
+
+// Makes the test's temporary directory the current one for its lifetime.
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) {
+    if (getcwd(old_, sizeof old_) == nullptr) old_[0] = 0;
+    if (chdir(dir.c_str()) != 0) old_[0] = 0;
+  }
+  ~InDirectory() {
+    if (old_[0] != 0 && chdir(old_) != 0) old_[0] = 0;
+  }
+  InDirectory(const InDirectory&) = delete;
+  InDirectory& operator=(const InDirectory&) = delete;
+
+ private:
+  char old_[4096] = {};
+};
+
+// Lines joined with CR LF (each line ended).
+inline std::string CrLfLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+}  // namespace qg::controltest
