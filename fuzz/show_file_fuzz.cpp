@@ -41,6 +41,12 @@ class ClockWaiter final : public qg::KeyWaiter {
   qg::ManualClock& clock_;
 };
 
+// A local call: nothing answers at the keyboard, so every prompt waits for the time-out.
+class LocalCallHost final : public qg::HostHooks {
+ public:
+  bool LocalMode() override { return true; }
+};
+
 const std::string& WorkFile() {
   static const std::string path = [] {
     char dir[] = "/tmp/qg-show-file-fuzz-XXXXXX";
@@ -70,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qg::SerialLine line(lineSettings);
   qg::Console console(clock);
   console.InitConsole(qg::ConsoleOptions{});
-  qg::HostHooks host;
+  LocalCallHost host;
   qg::SysopHooks sysop;
   qg::Output output(state, line, console, host, sysop);
   qg::MessageParams params;
