@@ -1,0 +1,73 @@
+// A configuration file of any content through LoadConfig: every line keeps its width, the
+// derived switches are consistent with the lines, and nothing is read past a buffer.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "control/config_loader.h"
+#include "control/door_config.h"
+#include "control/door_state.h"
+#include "dosfile/door_flags.h"
+#include "dosfile/error_reporter.h"
+#include "dosfile/file_layer.h"
+#include "host/user_record.h"
+#include "questionnaire/questionnaire_state.h"
+#include "util/clock.h"
+
+namespace {
+
+class SilentText final : public qg::DebugText {
+ public:
+  void WriteLine(std::string_view) override {}
+};
+
+class CountingReporter final : public qg::ErrorReporter {
+ public:
+  bool ReportError(std::string_view, char) override { return errorCode == 0; }
+};
+
+const std::string& WorkDir() {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/qgfuzz-cfg-XXXXXX";
+    if (mkdtemp(tmpl) == nullptr) abort();
+    if (chdir(tmpl) != 0) abort();
+    setenv("PCBNODE", "12", 1);
+    unsetenv("PCBDRIVE");
+    return std::string(tmpl);
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = WorkDir() + "/QUIZ.CFG";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  qg::ManualClock clock;
+  SilentText silent;
+  qg::FileLayer files(clock, &silent);
+  qg::DoorFlags flags;
+  qg::DoorState state;
+  qg::QuestionnaireState quiz;
+  qg::DoorConfig config(quiz.upgradeSettings);
+  qg::UserRecord user;
+  user.data()[qg::UserRecord::kSecurityLevel] = size > 0 ? data[0] : 0;
+  CountingReporter reporter;
+  qg::ConfigLoader loader({config, state, flags, quiz, user, files, reporter});
+  loader.LoadConfig("QUIZ.CFG");
+  if (!flags.configLoaded) abort();
+  for (int n = 1; n <= qg::DoorConfig::kLines; ++n)
+    if (config.Line(n).size() > qg::DoorConfig::Width(n)) abort();
+  if (state.introPrompt.size() > 68) abort();
+  if (!quiz.logEnabled && !config.Line(qg::DoorConfig::kUpgradeLog).empty()) abort();
+  if (state.admitAboveMax == false && user.securityLevel() <= state.maxUpgradeLevel) abort();
+  return 0;
+}
