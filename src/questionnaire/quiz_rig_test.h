@@ -24,7 +24,7 @@
 #include "questionnaire/node_vars.h"
 #include "questionnaire/question_loop.h"
 #include "questionnaire/questionnaire_state.h"
-#include "support/input_rig.h"
+#include "../../tests/support/input_rig.h"
 #include "terminal/display_files.h"
 
 namespace qg::quiztest {

@@ -1,0 +1,72 @@
+// A question of arbitrary type, lengths, parameter and flags, answered with arbitrary bytes by
+// a caller who hangs up when asked again: the answer checks always end, never crash, never
+// accept an answer shorter than the minimum, never accept an unknown type, and never keep more
+// of the answer than the length read.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "../src/questionnaire/quiz_rig_test.h"
+
+namespace {
+
+constexpr std::string_view kTypes = "BCDGKLMNRUVWXZQ";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 6) return 0;
+  const char letter = kTypes[data[0] % kTypes.size()];
+  const char digit = static_cast<char>('0' + data[1] % 10);
+  const int min = data[2] % 100;
+  const int max = data[3] % 100;
+  const std::uint8_t switches = data[4];
+  const std::size_t parameterLength = std::min<std::size_t>(data[5] % 71, size - 6);
+  const std::string parameter(reinterpret_cast<const char*>(data + 6), parameterLength);
+  std::string answer(reinterpret_cast<const char*>(data + 6 + parameterLength),
+                     size - 6 - parameterLength);
+  // One line of input: the answer ends at the first Enter.
+  answer = answer.substr(0, answer.find_first_of("\r\n"));
+
+  qg::quiztest::QuizRig t;
+  qg::quiztest::QuestionSpec q;
+  q.question = "QUESTION?";
+  q.type = std::string(1, letter) + digit;
+  q.min = std::to_string(min);
+  q.max = std::to_string(max);
+  // Only names inside the working directory for the list and choice types.
+  std::string safe = parameter;
+  std::replace(safe.begin(), safe.end(), '/', '_');
+  std::replace(safe.begin(), safe.end(), '\\', '_');
+  std::replace(safe.begin(), safe.end(), ':', '_');
+  q.parameter = safe;
+  q.upgrade = switches & 1;
+  q.branch = switches & 2;
+  q.returns = switches & 4;
+  t.SetQuestion(q);
+  if (switches & 8) {
+    const std::string list = "RED\r\n\r\nGREEN SEA\r\n" + safe + "\r\n";
+    qg::quiztest::WriteBytes(safe + ".LST", std::vector<std::uint8_t>(list.begin(), list.end()));
+  }
+  t.Answers({answer});
+  t.quiz.AskQuestion();
+
+  const bool open = min > max;
+  const int effectiveMin = open ? 0 : min;
+  const int effectiveMax = open ? 68 : max;
+  const std::string& recorded = t.state.answerText.str();
+  if (recorded.size() > 255) std::abort();
+  if (t.state.answerAccepted) {
+    if (effectiveMin > 0 && recorded.size() < static_cast<std::size_t>(effectiveMin)) std::abort();
+    if (effectiveMin > 0 && letter == 'Q') std::abort();
+  }
+  // At most max + 1 characters were read; the card check adds its outcome after them.
+  if (!t.state.cardChecked && recorded != "\xe3" &&
+      recorded.size() > static_cast<std::size_t>(effectiveMax) + 1)
+    std::abort();
+  return 0;
+}
