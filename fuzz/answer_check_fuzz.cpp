@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   answer = answer.substr(0, answer.find_first_of("\r\n"));
 
   qg::quiztest::QuizRig t;
-  qg::quiztest::QuestionSpec q;
+  qg::quiztest::QuestionFixture q;
   q.question = "QUESTION?";
   q.type = std::string(1, letter) + digit;
   q.min = std::to_string(min);

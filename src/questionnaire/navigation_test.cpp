@@ -21,8 +21,8 @@ const std::string kStars(62, '*');
 const std::string kHeader = "\r\n" + kStars + "\r\nFrom: JOHN DOE, 12-31-92 (12:00)\r\n";
 
 // A question that takes any answer of up to 10 characters and records it.
-QuestionSpec Ask(const std::string& text) {
-  QuestionSpec q;
+QuestionFixture Ask(const std::string& text) {
+  QuestionFixture q;
   q.question = text;
   q.min = "1";
   q.max = "10";
@@ -31,8 +31,8 @@ QuestionSpec Ask(const std::string& text) {
 }
 
 // A question whose every answer earns its branch (type X with no parameter).
-QuestionSpec Call(const std::string& text, const std::string& target, bool comeBack) {
-  QuestionSpec q = Ask(text);
+QuestionFixture Call(const std::string& text, const std::string& target, bool comeBack) {
+  QuestionFixture q = Ask(text);
   q.type = "X";
   q.branch = true;
   q.target = target;
@@ -40,7 +40,8 @@ QuestionSpec Call(const std::string& text, const std::string& target, bool comeB
   return q;
 }
 
-QuestionSpec WithAnswerFile(QuestionSpec q, const std::string& kind, const std::string& name) {
+QuestionFixture WithAnswerFile(QuestionFixture q, const std::string& kind,
+                               const std::string& name) {
   q.kind = kind;
   q.file = name;
   return q;
@@ -97,12 +98,12 @@ TEST(Navigation, BranchInsideACalledSetReturnsToTheCaller) {
 // return point: the calling set's rest is asked once.
 TEST(Navigation, ChoiceAndQuestionReturnFlagsPushOnePoint) {
   QuizRig t;
-  ChoiceSpec go = Choice("~");
+  ChoiceFixture go = Choice("~");
   go.branch = true;
   go.target = "B";
   go.returns = true;
   WriteChoiceFile("WAYS.MNU", {go});
-  QuestionSpec pick = Ask("A1?");
+  QuestionFixture pick = Ask("A1?");
   pick.type = "M";
   pick.parameter = "WAYS";
   pick.returns = true;
@@ -117,12 +118,12 @@ TEST(Navigation, ChoiceAndQuestionReturnFlagsPushOnePoint) {
 
 TEST(Navigation, ChoiceReturnFlagAloneMakesACall) {
   QuizRig t;
-  ChoiceSpec go = Choice("GO");
+  ChoiceFixture go = Choice("GO");
   go.branch = true;
   go.target = "B";
   go.returns = true;
   WriteChoiceFile("WAYS.MNU", {go});
-  QuestionSpec pick = Ask("A1?");
+  QuestionFixture pick = Ask("A1?");
   pick.type = "M";
   pick.parameter = "WAYS";
   pick.target = "C";  // the question's own target is not taken
@@ -197,8 +198,8 @@ std::vector<std::string> Settings(const UpgradeSettings& s) {
   return out;
 }
 
-QuestionSpec Qualifying(const std::string& text, std::array<std::string, 6> values) {
-  QuestionSpec q = Ask(text);
+QuestionFixture Qualifying(const std::string& text, std::array<std::string, 6> values) {
+  QuestionFixture q = Ask(text);
   q.type = "W";
   q.parameter = "YES";
   q.upgrade = true;
@@ -230,7 +231,7 @@ TEST(AnswerEffects, AnswerThatDoesNotQualifyChangesNothing) {
 TEST(AnswerEffects, RefusalClearsTheSettingsUntilALaterUpgrade) {
   QuizRig t;
   Configure(t.state.upgradeSettings);
-  QuestionSpec agree = Ask("AGREE?");
+  QuestionFixture agree = Ask("AGREE?");
   agree.type = "R";
   agree.parameter = "I AGREE";
   WriteQuestionSet("A.DTA",
@@ -245,7 +246,7 @@ TEST(AnswerEffects, RefusalClearsTheSettingsUntilALaterUpgrade) {
 TEST(AnswerEffects, RecordAskingNothingEarnsNothing) {
   QuizRig t;
   Configure(t.state.upgradeSettings);
-  QuestionSpec note;
+  QuestionFixture note;
   note.comment = "Thank you";
   note.upgrade = true;
   note.values = {"255", "255", "255", "255", "255", "255"};
@@ -277,7 +278,7 @@ TEST_P(ConferenceFlagsTable, CombinedWhenTheUpgradeTakesEffect) {
   t.r.flags.usersSysMode = c.usersSys;
   t.r.flags.classicUserMode = c.classic;
   t.MakeConferenceSet(2);
-  QuestionSpec q = Qualifying("JOIN?", {"~", "~", "~", "~", "~", "~"});
+  QuestionFixture q = Qualifying("JOIN?", {"~", "~", "~", "~", "~", "~"});
   q.flags = {0x02, 0x80, 0xFF};  // conferences 1, 15 and 16 to 23
   WriteQuestionSet("A.DTA", {q}, 24);
   t.Answers({c.answer});
@@ -295,13 +296,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnswerEffects, ChoiceFlagsAreCombinedWithItsUpgrade) {
   QuizRig t;
   t.MakeConferenceSet(1);
-  ChoiceSpec red = Choice("RED");
+  ChoiceFixture red = Choice("RED");
   red.upgrade = true;
   red.flags = {0x10};
-  ChoiceSpec other = Choice("~");
+  ChoiceFixture other = Choice("~");
   other.flags = {0x20};  // selected without upgrade: not combined
   WriteChoiceFile("COLORS.MNU", {red, other}, 8);
-  QuestionSpec pick = Ask("COLOUR?");
+  QuestionFixture pick = Ask("COLOUR?");
   pick.type = "M";
   pick.parameter = "COLORS";
   pick.upgrade = true;

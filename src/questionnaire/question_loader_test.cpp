@@ -32,8 +32,8 @@ struct LoaderRig {
   QuestionLoader loader;
 };
 
-QuestionSpec Asking(const std::string& text) {
-  QuestionSpec q;
+QuestionFixture Asking(const std::string& text) {
+  QuestionFixture q;
   q.question = text;
   return q;
 }
@@ -74,9 +74,9 @@ TEST(ReadQuestionSet, NameBeforeItsFirstDotGetsTheExtension) {
 TEST(ReadQuestionSet, NineConferencesGiveTwoFlagBytesPerRecord) {
   LoaderRig t;
   t.state.conferenceSetSize = 4;
-  QuestionSpec first = Asking("FIRST?");
+  QuestionFixture first = Asking("FIRST?");
   first.flags = {0x01, 0x01};  // conferences 0 and 8
-  QuestionSpec second = Asking("SECOND?");
+  QuestionFixture second = Asking("SECOND?");
   second.flags = {0x80, 0x00};  // conference 7
   WriteQuestionSet("FLAGS.DTA", {first, second}, 9);
   t.state.questionSetName = "FLAGS";
@@ -130,7 +130,7 @@ TEST(ReadQuestionSet, MissingFileIsReportedAndLeavesTheStoreEmpty) {
 // A file that ends inside its header, a record or a record's flags is a failed read, which the
 // door's exit handler turns into its fatal report; it is never a short set.
 TEST(ReadQuestionSet, FileEndingInsideARecordIsAReadFailure) {
-  QuestionSpec q = Asking("CUT?");
+  QuestionFixture q = Asking("CUT?");
   q.flags = {0xFF, 0x01};
   const std::vector<std::uint8_t> whole =
       FileBytes(9, {QuestionBytes(q), QuestionBytes(q)}, {q.flags, q.flags});
@@ -152,9 +152,9 @@ TEST(ReadChoiceFile, LoadsTheChoicesWithTheirFlags) {
   LoaderRig t;
   t.state.conferenceSetSize = 1;
   t.state.highestConference = 3;
-  ChoiceSpec red = Choice("RED");
+  ChoiceFixture red = Choice("RED");
   red.flags = {0x04};
-  ChoiceSpec any = Choice("~");
+  ChoiceFixture any = Choice("~");
   WriteChoiceFile("COLORS.MNU", {red, any}, 5);
   t.state.choiceFileName = "COLORS.LST";
   ASSERT_TRUE(t.loader.ReadChoiceFile());

@@ -48,7 +48,7 @@ class AnswerTypes : public ::testing::TestWithParam<TypeCase> {};
 TEST_P(AnswerTypes, AcceptanceAndEffects) {
   const TypeCase& c = GetParam();
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "QUESTION?";
   q.type = c.type;
   q.min = c.min;
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AskQuestion, ParameterIsUpperCasedInTheRecord) {
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "COLOUR?";
   q.type = "W";
   q.min = "1";
@@ -171,7 +171,7 @@ TEST(AskQuestion, ParameterIsUpperCasedInTheRecord) {
 // characters typed.
 TEST(AskQuestion, TemplateShowsMinAndMaxAndReadsOneMore) {
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "NAME?";
   q.type = "B";
   q.min = "3";
@@ -188,7 +188,7 @@ TEST(AskQuestion, TemplateShowsMinAndMaxAndReadsOneMore) {
 
 TEST(AskQuestion, NoTemplateWithMinAndMaxZero) {
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "PAUSE";
   t.SetQuestion(q);
   t.Answers({"xyz"});
@@ -201,7 +201,7 @@ TEST(AskQuestion, NoTemplateWithMinAndMaxZero) {
 
 TEST(AskQuestion, NoSpacerLineAfterAComment) {
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "Q?";
   t.SetQuestion(q);
   t.state.spacerLine = false;
@@ -226,7 +226,7 @@ class TenthAnswer : public ::testing::TestWithParam<TenthCase> {};
 TEST_P(TenthAnswer, EndsTheCall) {
   const TenthCase& c = GetParam();
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "WORD?";
   q.type = "B";
   q.min = "3";
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AskQuestion, LostCarrierEndsTheAttemptsAndRecordsNothing) {
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "WORD?";
   q.type = "B";
   q.min = "3";
@@ -284,7 +284,7 @@ class CommentStorage : public ::testing::TestWithParam<CommentCase> {};
 TEST_P(CommentStorage, AnswerGoesIntoTheCommentField) {
   const CommentCase& c = GetParam();
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "TELL US?";
   q.type = c.type;
   q.min = "1";
@@ -313,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AskQuestion, TypeU6IsAcceptedAtOnce) {
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "ANYTHING?";
   q.type = "U6";
   q.min = "1";
@@ -332,7 +332,7 @@ TEST(AskQuestion, TypeU6IsAcceptedAtOnce) {
 TEST(AskNextQuestion, DisplayFileWithTildeQuestionPauses) {
   QuizRig t;
   WriteBytes("WELCOME", {'H', 'e', 'l', 'l', 'o', ' ', 't', 'h', 'e', 'r', 'e', '\r', '\n'});
-  QuestionSpec q;
+  QuestionFixture q;
   q.display = "WELCOME";
   WriteQuestionSet("SET.DTA", {q});
   t.Answers({"k"});
@@ -350,7 +350,7 @@ TEST(AskNextQuestion, DisplayFileWithTildeQuestionPauses) {
 TEST(AskNextQuestion, DisplayNameWithMissingVariableStopsTheStep) {
   unsetenv("PCBNODE");
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.display = "SCREEN%PCBNODE%";
   q.question = "NEVER ASKED?";
   WriteQuestionSet("SET.DTA", {q});
@@ -367,7 +367,7 @@ TEST(AskNextQuestion, DisplayNameIsExpandedAndKept) {
   setenv("PCBNODE", "4", 1);
   QuizRig t;
   WriteBytes("SCREEN4", {'N', 'o', 'd', 'e', ' ', 'f', 'o', 'u', 'r', '\r', '\n'});
-  QuestionSpec q;
+  QuestionFixture q;
   q.display = "SCREEN%PCBNODE%";
   WriteQuestionSet("SET.DTA", {q});
   t.Answers({""});
@@ -380,7 +380,7 @@ TEST(AskNextQuestion, DisplayNameIsExpandedAndKept) {
 TEST(AskNextQuestion, CommentIsShownRecordedAndDropsTheSpacer) {
   QuizRig t;
   t.state.logComments = true;
-  QuestionSpec q;
+  QuestionFixture q;
   q.comment = "Please answer honestly";
   q.question = "AGE?";
   q.min = "1";
@@ -398,9 +398,9 @@ TEST(AskNextQuestion, CommentIsShownRecordedAndDropsTheSpacer) {
 
 TEST(AskNextQuestion, RecordWithoutDisplayOrQuestionAsksNothing) {
   QuizRig t;
-  QuestionSpec silent;  // comment only
+  QuestionFixture silent;  // comment only
   silent.comment = "Just so you know";
-  QuestionSpec last;
+  QuestionFixture last;
   last.question = "LAST?";
   WriteQuestionSet("SET.DTA", {silent, last});
   t.Answers({"z"});
@@ -430,7 +430,7 @@ TEST_P(AnswerList, LineInAnswerOrAnswerInLine) {
   QuizRig t;
   const std::string list = "red\r\n\r\nGreen Sea\r\n";
   WriteBytes("COLORS.LST", std::vector<std::uint8_t>(list.begin(), list.end()));
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "COLOUR?";
   q.type = "L";
   q.min = "1";
@@ -455,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, AnswerList,
 
 TEST(CheckAnswerList, ExtensionAtTheStartIsNotTheExtension) {
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.type = "L";
   q.min = "1";
   q.max = "9";
@@ -470,7 +470,7 @@ TEST(CheckAnswerList, ExtensionAtTheStartIsNotTheExtension) {
 // The answer counts as acceptable, but the failure stops the questionnaire after this step.
 TEST(CheckAnswerList, MissingListIsReportedAndClearsNoFailure) {
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.type = "L";
   q.min = "1";
   q.max = "9";
@@ -504,17 +504,17 @@ class Choices : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(Choices, FirstMatchInFileOrder) {
   const ChoiceCase& c = GetParam();
   QuizRig t;
-  ChoiceSpec red = Choice("RED");
+  ChoiceFixture red = Choice("RED");
   red.upgrade = true;
   red.values[0] = "100";
-  ChoiceSpec blue = Choice("blue");
+  ChoiceFixture blue = Choice("blue");
   blue.upgrade = true;
   blue.values[0] = "150";
-  ChoiceSpec any = Choice("~");
+  ChoiceFixture any = Choice("~");
   any.upgrade = true;
   any.values[0] = "200";
   WriteChoiceFile("COLORS.MNU", {red, blue, any});
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "COLOUR?";
   q.type = "M";
   q.min = "1";
@@ -539,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Choices,
 
 TEST(CheckChoices, MissingChoiceFileIsReportedOnceAndAccepted) {
   QuizRig t;
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "COLOUR?";
   q.type = "M";
   q.min = "1";
@@ -557,11 +557,11 @@ TEST(CheckChoices, MissingChoiceFileIsReportedOnceAndAccepted) {
 
 TEST(CheckChoices, ChoiceBranchComesFromTheChoice) {
   QuizRig t;
-  ChoiceSpec go = Choice("GO");
+  ChoiceFixture go = Choice("GO");
   go.branch = true;
   go.target = "OTHER";
   WriteChoiceFile("WAYS.MNU", {go});
-  QuestionSpec q;
+  QuestionFixture q;
   q.question = "WHERE?";
   q.type = "M";
   q.min = "1";

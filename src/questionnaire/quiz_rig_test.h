@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../../tests/support/input_rig.h"
 #include "dosfile/error_reporter.h"
 #include "host/door_files.h"
 #include "host/user_record.h"
@@ -24,7 +25,6 @@
 #include "questionnaire/node_vars.h"
 #include "questionnaire/question_loop.h"
 #include "questionnaire/questionnaire_state.h"
-#include "../../tests/support/input_rig.h"
 #include "terminal/display_files.h"
 
 namespace qg::quiztest {
@@ -42,7 +42,7 @@ inline std::string YesNo(bool yes) {
   return yes ? "Y" : "N";
 }
 
-struct QuestionSpec {
+struct QuestionFixture {
   std::string display = "~";
   std::string comment = "~";
   std::string question = "~";
@@ -63,7 +63,7 @@ struct QuestionSpec {
 };
 
 // 548 bytes.
-inline std::vector<std::uint8_t> QuestionBytes(const QuestionSpec& q) {
+inline std::vector<std::uint8_t> QuestionBytes(const QuestionFixture& q) {
   std::vector<std::uint8_t> b(548, 0);
   PutText(b, 0, 78, q.display);
   PutText(b, 79, 78, q.comment);
@@ -86,7 +86,7 @@ inline std::vector<std::uint8_t> QuestionBytes(const QuestionSpec& q) {
   return b;
 }
 
-struct ChoiceSpec {
+struct ChoiceFixture {
   std::string text;
   bool upgrade = false;
   std::array<std::string, 6> values{"~", "~", "~", "~", "~", "~"};
@@ -96,14 +96,14 @@ struct ChoiceSpec {
   std::vector<std::uint8_t> flags;
 };
 
-inline ChoiceSpec Choice(std::string text) {
-  ChoiceSpec c;
+inline ChoiceFixture Choice(std::string text) {
+  ChoiceFixture c;
   c.text = std::move(text);
   return c;
 }
 
 // 253 bytes.
-inline std::vector<std::uint8_t> ChoiceBytes(const ChoiceSpec& c) {
+inline std::vector<std::uint8_t> ChoiceBytes(const ChoiceFixture& c) {
   std::vector<std::uint8_t> b(253, 0);
   PutText(b, 0, 70, c.text);
   PutText(b, 71, 1, YesNo(c.upgrade));
@@ -138,20 +138,20 @@ inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>&
             static_cast<std::streamsize>(bytes.size()));
 }
 
-inline void WriteQuestionSet(const std::string& path, const std::vector<QuestionSpec>& questions,
+inline void WriteQuestionSet(const std::string& path, const std::vector<QuestionFixture>& questions,
                              std::uint16_t conferences = 0) {
   std::vector<std::vector<std::uint8_t>> records, flags;
-  for (const QuestionSpec& q : questions) {
+  for (const QuestionFixture& q : questions) {
     records.push_back(QuestionBytes(q));
     flags.push_back(q.flags);
   }
   WriteBytes(path, FileBytes(conferences, records, flags));
 }
 
-inline void WriteChoiceFile(const std::string& path, const std::vector<ChoiceSpec>& choices,
+inline void WriteChoiceFile(const std::string& path, const std::vector<ChoiceFixture>& choices,
                             std::uint16_t conferences = 0) {
   std::vector<std::vector<std::uint8_t>> records, flags;
-  for (const ChoiceSpec& c : choices) {
+  for (const ChoiceFixture& c : choices) {
     records.push_back(ChoiceBytes(c));
     flags.push_back(c.flags);
   }
@@ -245,7 +245,7 @@ struct QuizRig {
   }
 
   // Puts a record into the working copy, as the question loop fetches it.
-  void SetQuestion(const QuestionSpec& q) {
+  void SetQuestion(const QuestionFixture& q) {
     const std::vector<std::uint8_t> bytes = QuestionBytes(q);
     std::copy(bytes.begin(), bytes.end(), state.currentQuestion.data());
   }
