@@ -18,6 +18,7 @@ struct DoorState {
   static constexpr std::string_view kWorkLogName = "LOG.TMP";
   static constexpr std::string_view kNoExpiry = "000000";
 
+  Text<kMaxText> systemDir;  // the second command-line parameter in upper case
   bool subscriptionExpired = false;
   std::uint16_t securityOnEntry = 0;  // the level PCBoard passed, before the expiry test
   Text<6> expiryOnEntry;              // expirationDate as read (YYMMDD)
