@@ -235,6 +235,7 @@ void DoorLayer::OpenLine() {
   }
   line_->onCancel = [this] { output_.CancelOutput(); };
   line_->OpenPort();
+  lineOpened_ = true;
   if (line_->openError() != 0) {
     WriteLocal("Can't open the caller's line: " + std::string(std::strerror(line_->openError())) +
                std::string(kCrLf));
@@ -269,7 +270,7 @@ void DoorLayer::TakeHangUpSignal() {
   if (!signals_.Take()) return;
   // The line now counts as gone, so the carrier check ends the call; without a line to lose
   // the call ends all the same.
-  timeChecks_.CheckCarrier();
+  if (lineOpened_) timeChecks_.CheckCarrier();
   flags_.logoffRequested = true;
 }
 
@@ -277,7 +278,8 @@ void DoorLayer::TakeHangUpSignal() {
 
 void DoorLayer::CheckCarrier() {
   TakeHangUpSignal();
-  timeChecks_.CheckCarrier();
+  // Before start-up opened the caller's line there is no carrier to miss.
+  if (lineOpened_) timeChecks_.CheckCarrier();
 }
 
 void DoorLayer::CheckTimeLimit() {

@@ -218,6 +218,7 @@ class DoorLayer final : private HostHooks,
   // and the checks hold it from the start: start-up replaces the line object in place (a new
   // object in the same storage, which every reference to the old one then refers to).
   std::optional<SerialLine> line_;
+  bool lineOpened_ = false;
   Output output_;
   RecordMacros macros_;
   Display display_;
