@@ -1,0 +1,314 @@
+// The door layer end to end: a call started for the sysop at the node and one for a caller on a
+// pseudo-terminal, each shown a text, asked for an answer and closed down, with the screens read
+// by a real terminal emulator; and the quizgate program itself, its usage lines and its
+// start-up on a board.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/door_layer.h"
+#include "support/door_board.h"
+#include "support/pty_pair.h"
+#include "util/clock.h"
+#include "util/dates.h"
+
+namespace qg {
+namespace {
+
+using qg::testing::PtyPair;
+
+// A pseudo-terminal whose far end is read by libvterm: the screen a person would see there.
+class Screen {
+ public:
+  explicit Screen(int rows = 25) : pty_(rows, 80) {
+    vt_ = vterm_new(rows, 80);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+    pty_.StartReading();
+  }
+  ~Screen() { vterm_free(vt_); }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  PtyPair& pty() { return pty_; }
+  std::string SlaveName() { return ::ptsname(pty_.master); }
+
+  // Waits until the screen shows text somewhere (a generous bound for a stuck door).
+  bool WaitFor(const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+      if (Text().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  // The rows, trailing blanks removed, one line each.
+  std::string Text() {
+    Feed();
+    std::string all;
+    int rows = 0, cols = 0;
+    vterm_get_size(vt_, &rows, &cols);
+    for (int row = 0; row < rows; ++row) all += Row(row) + "\n";
+    return all;
+  }
+  std::string Row(int row) {
+    std::string s;
+    for (int col = 0; col < 80; ++col) {
+      const std::uint32_t ch = Cell(row, col).chars[0];
+      s += ch == 0 ? ' ' : ch < 128 ? static_cast<char>(ch) : '?';
+    }
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+  }
+  // The cell of the first character of text on the screen.
+  VTermScreenCell CellOf(const std::string& text) {
+    Feed();
+    for (int row = 0; row < 25; ++row) {
+      const std::size_t at = Row(row).find(text);
+      if (at != std::string::npos) return Cell(row, static_cast<int>(at));
+    }
+    return VTermScreenCell{};
+  }
+  void Type(std::string_view keys) { pty_.Type(keys); }
+
+ private:
+  VTermScreenCell Cell(int row, int col) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+    return cell;
+  }
+  void Feed() {
+    const std::string all = pty_.Received();
+    if (all.size() > fed_) vterm_input_write(vt_, all.data() + fed_, all.size() - fed_);
+    fed_ = all.size();
+  }
+
+  PtyPair pty_;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::size_t fed_ = 0;
+};
+
+int ForegroundIndex(const VTermScreenCell& cell) {
+  return VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : -1;
+}
+
+// Someone at a screen answers once the question is there.
+std::thread AnswerWhenAsked(Screen& screen, std::string question, std::string answer) {
+  return std::thread([&screen, question, answer] {
+    if (screen.WaitFor(question)) screen.Type(answer);
+  });
+}
+
+// What the call does in between start-up and close-down: a text, a question, the answer.
+std::string AskForTheName(DoorLayer& door) {
+  door.display().ShowLine("$GREEN$Welcome to the board, @FIRST@.");
+  door.display().Show("$YELLOW$Your name? ");
+  std::string answer;
+  door.input().ReadLine(answer, 20);
+  door.display().NewLine();
+  door.display().ShowLine("$CYAN$Thank you, " + answer + ".");
+  return answer;
+}
+
+class DoorCall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // On since now, with hours to go, so that the real clock never ends the call.
+    board.caller.logonMinute = static_cast<std::uint16_t>(MinutesSinceMidnight(RealClock()));
+    board.caller.timeLimit = 600;
+    board.caller.firstName = "JOHN";
+    board.Write();
+  }
+  test::DoorBoard board;
+};
+
+TEST_F(DoorCall, ALocalCallOnTheNodesOwnTerminal) {
+  Screen node;
+  DoorOptions options;
+  options.localTerminal = node.pty().slave;
+  options.terminalType = "xterm-256color";
+  DoorLayer door({"NONE", "C:\\PCB", "LOCAL"}, RealClock(), std::move(options));
+  door.InitDoorLayer();
+  door.StartDoor();
+  std::thread sysop = AnswerWhenAsked(node, "Your name?", "Sysop Sam\r");
+  const std::string answer = AskForTheName(door);
+  sysop.join();
+  door.ShutDown();
+  door.console().Flush();
+
+  EXPECT_EQ(answer, "Sysop Sam");
+  ASSERT_TRUE(node.WaitFor("Thank you, Sysop Sam.")) << node.Text();
+  const std::string shown = node.Text();
+  EXPECT_NE(shown.find("Welcome to the board, SYSOP.\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Your name? Sysop Sam\n"), std::string::npos) << shown;
+  EXPECT_TRUE(door.callerValues().localMode);
+}
+
+TEST_F(DoorCall, ARemoteCallOnAPseudoTerminal) {
+  Screen caller;
+  termios before{};
+  ASSERT_EQ(tcgetattr(caller.pty().slave, &before), 0);
+  board.env.Set("COMDEV", caller.SlaveName());
+  DoorOptions options;
+  options.localTerminal = -1;
+  auto door = std::make_unique<DoorLayer>(std::vector<std::string>{"NONE", "C:\\PCB"}, RealClock(),
+                                          std::move(options));
+  door->InitDoorLayer();
+  door->StartDoor();
+  std::thread person = AnswerWhenAsked(caller, "Your name?", "John\r");
+  const std::string answer = AskForTheName(*door);
+  person.join();
+  door->ShutDown();
+
+  EXPECT_EQ(answer, "John");
+  ASSERT_TRUE(caller.WaitFor("Thank you, John.")) << caller.Text();
+  const std::string shown = caller.Text();
+  EXPECT_NE(shown.find("Welcome to the board, JOHN.\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Your name? John\n"), std::string::npos) << shown;
+  // The caller uses colour: $GREEN$ and $CYAN$ are bright green and cyan.
+  const VTermScreenCell welcome = caller.CellOf("Welcome");
+  EXPECT_EQ(ForegroundIndex(welcome) % 8, 2);
+  EXPECT_EQ(welcome.attrs.bold, 1u);
+  EXPECT_EQ(ForegroundIndex(caller.CellOf("Thank")) % 8, 6);
+  // The local screen showed the call as well.
+  EXPECT_NE(door->console().Screen().RowText(1).find("Welcome to the board, JOHN."),
+            std::string::npos);
+  door.reset();
+  termios after{};
+  ASSERT_EQ(tcgetattr(caller.pty().slave, &after), 0);
+  EXPECT_TRUE(testing::SameTermios(before, after)) << "the line is given back as it was found";
+  EXPECT_EQ(board.CallerLog(), "") << "nothing happened that the caller log would record";
+}
+
+// ---- the program itself ----
+
+struct Exit {
+  bool exited = false;
+  int code = -1;
+};
+
+// Runs quizgate (under faketime when a fake time is given) with its standard input, output
+// and error on a terminal, or on /dev/null for none, in the current directory.
+class Program {
+ public:
+  Program(std::vector<std::string> args, int terminal, std::string fakeTime = "") {
+    std::vector<std::string> argv;
+    if (!fakeTime.empty()) argv = {"faketime", "-f", fakeTime};
+    argv.push_back(QG_BINARY_DIR "/quizgate");
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const int fd = terminal >= 0 ? terminal : devNull;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setsid();
+      ::dup2(fd, 0);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      if (terminal >= 0) ::ioctl(0, TIOCSCTTY, 0);
+      ::execvp(cargv[0], cargv.data());
+      ::_exit(127);
+    }
+    ::close(devNull);
+  }
+  ~Program() {
+    if (pid_ > 0 && !waited_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Exit Wait() {
+    Exit e;
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) == pid_) {
+      waited_ = true;
+      e.exited = WIFEXITED(status);
+      e.code = WEXITSTATUS(status);
+    }
+    return e;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+};
+
+TEST(QuizgateProgram, WithoutParametersItShowsTheUsageAndEndsWith99) {
+  test::DoorBoard board;
+  Screen node;
+  Program door({}, node.pty().slave);
+  ASSERT_TRUE(node.WaitFor("(15 second delay) Press (Enter):")) << node.Text();
+  const std::string shown = node.Text();
+  EXPECT_NE(shown.find("\nUsage:   QUIZGATE CONFIG_FILE SYSTEM_DIR [LOCAL]\n"
+                       "Example: QUIZGATE QUIZGATE.CFG C:\\PCB LOCAL\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find(" Invalid command parameters\n"), std::string::npos) << shown;
+  node.Type("\r");  // a key at the node ends the pause at once
+  const Exit e = door.Wait();
+  EXPECT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 99);
+  const std::string err = board.dir.Read("$door.err");
+  EXPECT_NE(err.find(" in QuizGate 3.40 of 04-01-91\r\n  Invalid command parameters\r\n"),
+            std::string::npos)
+      << err;
+}
+
+TEST(QuizgateProgram, ARemoteCallIsToldOfTheEventAndHandedBack) {
+  test::DoorBoard board;
+  board.caller.logonMinute = 60;  // 01:00, the fake time below
+  board.caller.timeLimit = 120;
+  board.datLines[111] = "-1";  // an event at 02:00 with 5 minutes' lead
+  board.datLines[112] = "02:00";
+  board.datLines[113] = "5";
+  board.Write();
+  Screen caller;
+  board.env.Set("COMDEV", caller.SlaveName());
+  Program door({"NONE", "C:\\PCB"}, -1, "@1992-12-02 01:00:00");
+  const Exit e = door.Wait();
+  EXPECT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 0);
+  ASSERT_TRUE(caller.WaitFor("because an event")) << caller.Text();
+  EXPECT_NE(caller.Text().find(
+                "Time limit reduced from (120) because an event is scheduled in 55 minutes.\n"),
+            std::string::npos)
+      << caller.Text();
+}
+
+TEST(QuizgateProgram, AMissingUsersFileIsReportedInTheCallerLogAndEndsWith99) {
+  test::DoorBoard board;
+  board.Write({"USERS"});
+  Screen caller;
+  board.env.Set("COMDEV", caller.SlaveName());
+  // Ten times the speed, so the fifteen seconds of the pause pass quickly.
+  Program door({"NONE", "C:\\PCB"}, -1, "@1992-12-02 10:00:00 x10");
+  const Exit e = door.Wait();
+  EXPECT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 99);
+  const std::string message = "Error: [9,999] Can't open: C:\\PCB\\MAIN\\USERS";
+  EXPECT_EQ(board.CallerLog(), test::DoorBoard::LogLine("      " + message));
+  // The caller's name is taken from the record only once it was read: @USER@ is still empty.
+  EXPECT_EQ(board.dir.Read("$door.err"),
+            "12-02-92 10:00 (1)  in QuizGate 3.40 of 04-01-91\r\n " + message + "\r\n");
+}
+
+}  // namespace
+}  // namespace qg
