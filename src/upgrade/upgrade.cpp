@@ -1,0 +1,169 @@
+#include "upgrade/upgrade.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "dosfile/door_flags.h"
+#include "host/door_info.h"
+#include "host/user_record.h"
+#include "questionnaire/questionnaire_state.h"
+#include "upgrade/adjustment.h"
+#include "upgrade/door_dates.h"
+#include "upgrade/user_file.h"
+#include "upgrade/users_sys.h"
+#include "util/bits.h"
+#include "util/clock.h"
+#include "util/dates.h"
+#include "util/numbers.h"
+#include "util/strings.h"
+
+namespace qg {
+namespace {
+
+constexpr std::int64_t kByteMax = 255;
+constexpr std::int64_t kWordMax = std::numeric_limits<std::uint16_t>::max();
+constexpr std::int64_t kSignedWordMin = std::numeric_limits<std::int16_t>::min();
+constexpr std::int64_t kSignedWordMax = std::numeric_limits<std::int16_t>::max();
+constexpr std::size_t kClassicConferences = 40;
+
+bool Unchanged(std::string_view setting) {
+  return setting.find('~') != std::string_view::npos;
+}
+
+bool HasSign(std::string_view setting) {
+  return setting.find_first_of("+-") != std::string_view::npos;
+}
+
+// A period without a date to count from: its first character (the sign, where it leads) is
+// dropped and its days count from today.
+std::int32_t DaysFromToday(std::string_view period) {
+  if (HasSign(period) && !period.empty()) period.remove_prefix(1);
+  return DigitsValue16(period);
+}
+
+std::int16_t SignedWord(std::int64_t v) {
+  return static_cast<std::int16_t>(ClampToField(v, kSignedWordMin, kSignedWordMax));
+}
+
+std::int16_t SecurityLevelOfUsersSys(std::int64_t v) {
+  return static_cast<std::int16_t>(ClampToField(v, 0, kSignedWordMax));
+}
+
+}  // namespace
+
+std::int32_t Upgrade::Adjusted(std::int32_t current, std::string_view setting) const {
+  return ApplyAdjustment(l_.flags, current, setting);
+}
+
+void Upgrade::ComputeExpiry() {
+  if (l_.flags.logoffRequested) return;
+  const std::string period = UpperCased(l_.quiz.upgradeSettings.registrationPeriod);
+  if (Unchanged(period)) return;
+  std::string newDate(kNoExpiry);
+  if (!Contains(period, "U")) {
+    const std::string today = TodayYYMMDD(l_.clock);
+    const std::string expiry = l_.user.expirationDate();
+    DoorDate date = DateOfYYMMDD(today);
+    if (HasSign(period) && expiry != kNoExpiry) {
+      if (expiry > today) date = DateOfYYMMDD(expiry);
+      date.day = Adjusted(date.day, period);
+    } else {
+      date.day += DaysFromToday(period);
+    }
+    NormaliseDate(date.year, date.month, date.day);
+    newDate = DateYYMMDD(date);
+  }
+  l_.user.SetText(UserRecord::kExpirationDate, 6, newDate);
+}
+
+void Upgrade::ComputeUsersSysExpiry() {
+  if (l_.flags.logoffRequested) return;
+  const std::string period = UpperCased(l_.quiz.upgradeSettings.registrationPeriod);
+  if (Unchanged(period)) return;
+  const std::int32_t current = l_.usersSys.expiryDay();
+  const DateTime now = l_.clock.Now();
+  const std::int32_t today = DayNumber(now.month, now.day, now.year);
+  std::int64_t result = 0;
+  if (Contains(period, "U")) {
+    result = 0;
+  } else if (HasSign(period) && current != 0) {
+    result = Adjusted(current > today ? current : today, period);
+  } else {
+    result = std::int64_t{today} + DaysFromToday(period);
+  }
+  const auto day = static_cast<std::uint16_t>(ClampToField(result, 0, kWordMax));
+  l_.usersSys.SetExpiryDay(day);
+  l_.newExpiryText = day > 0 ? DateYYMMDD(DateOfDayNumber(day)) : std::string(kNoExpiry);
+}
+
+void Upgrade::ApplyTimeAndDownload() {
+  if (l_.flags.logoffRequested) return;
+  const UpgradeSettings& s = l_.quiz.upgradeSettings;
+  DoorInfo& info = l_.info;
+  if (Contains(s.timeLimit, "+")) {
+    info.SetSignedWord(DoorInfo::kCreditMinutes,
+                       SignedWord(Adjusted(info.creditMinutes(), s.timeLimit)));
+  } else {
+    info.SetSignedWord(DoorInfo::kTimeLimit, SignedWord(Adjusted(info.timeLimit(), s.timeLimit)));
+  }
+  info.SetSignedWord(DoorInfo::kDownloadLimitK,
+                     SignedWord(Adjusted(info.downloadLimitK(), s.downloadLimit)));
+}
+
+void Upgrade::ApplyUpgrade() {
+  if (l_.flags.logoffRequested) return;
+  UpgradeUserRecord();
+  if (l_.flags.usersSysMode) {
+    UpgradeUsersSys();
+    RegisterUsersSysConferences();
+  } else if (l_.flags.classicUserMode) {
+    RegisterClassicConferences();
+  }
+}
+
+void Upgrade::UpgradeUserRecord() {
+  const UpgradeSettings& s = l_.quiz.upgradeSettings;
+  UserRecord& user = l_.user;
+  const std::int32_t security = l_.subscriptionExpired
+                                    ? l_.securityOnEntry
+                                    : Adjusted(user.securityLevel(), s.newSecurityLevel);
+  user.SetByte(UserRecord::kSecurityLevel,
+               static_cast<std::uint8_t>(ClampToField(security, 0, kByteMax)));
+  user.SetByte(UserRecord::kExpiredSecurityLevel,
+               static_cast<std::uint8_t>(ClampToField(
+                   Adjusted(user.expiredSecurityLevel(), s.expiredSecurityLevel), 0, kByteMax)));
+  user.SetWord(UserRecord::kExtraDownloadK,
+               static_cast<std::uint16_t>(
+                   ClampToField(Adjusted(user.extraDownloadK(), s.extraDownload), 0, kWordMax)));
+}
+
+void Upgrade::UpgradeUsersSys() {
+  const UpgradeSettings& s = l_.quiz.upgradeSettings;
+  UsersSys& sys = l_.usersSys;
+  const std::int32_t security = l_.subscriptionExpired
+                                    ? l_.securityOnEntry
+                                    : Adjusted(sys.securityLevel(), s.newSecurityLevel);
+  sys.SetSecurityLevel(SecurityLevelOfUsersSys(security));
+  sys.SetExpiredSecurityLevel(
+      SecurityLevelOfUsersSys(Adjusted(sys.expiredSecurityLevel(), s.expiredSecurityLevel)));
+  sys.SetExtraDownloadWord(static_cast<std::uint16_t>(
+      ClampToField(Adjusted(sys.extraDownloadWord(), s.extraDownload), 0, kWordMax)));
+  sys.SetDownloadField(Adjusted(sys.downloadField(), s.downloadLimit));
+  sys.SetExtraDownloadField(Adjusted(sys.extraDownloadField(), s.extraDownload));
+}
+
+void Upgrade::RegisterUsersSysConferences() {
+  for (std::uint32_t n = 0; n <= l_.quiz.highestConference; ++n)
+    if (ConferenceBit(l_.quiz.conferenceSet, n)) l_.usersSys.SetUsersSysBit(1, n, true);
+}
+
+void Upgrade::RegisterClassicConferences() {
+  for (std::size_t n = 0; n < kClassicConferences; ++n) {
+    if (!ConferenceBit(l_.quiz.conferenceSet, n)) continue;
+    SetBit(l_.user.registeredConfs(), n, true);
+    SetBit(l_.user.selectedConfs(), n, true);
+  }
+}
+
+}  // namespace qg

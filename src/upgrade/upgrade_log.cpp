@@ -1,0 +1,103 @@
+#include "upgrade/upgrade_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "dosfile/door_flags.h"
+#include "dosfile/dos_errors.h"
+#include "dosfile/error_reporter.h"
+#include "dosfile/file_layer.h"
+#include "dosfile/file_locks.h"
+#include "dosfile/shared_files.h"
+#include "dosfile/text_file.h"
+#include "host/board_settings.h"
+#include "questionnaire/questionnaire_state.h"
+#include "util/saved.h"
+
+namespace qg {
+namespace {
+
+constexpr int kDiskWriteError = 101;
+// Work-log lines are copied whole, however long.
+constexpr std::size_t kWholeLine = std::numeric_limits<std::size_t>::max();
+
+bool LocksUnsupported(int err) {
+  return err == ENOLCK || err == EOPNOTSUPP || err == EINVAL;
+}
+
+// 0 when the file is free now or within waitMs; otherwise the DOS error of the failure.
+int AwaitFreeFile(const std::string& hostPath, int waitMs) {
+  int fd;
+  do {
+    fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  } while (fd == -1 && errno == EINTR);
+  if (fd == -1) return DosErrorForPath(errno, hostPath);
+  const int err = LockWholeFile(fd, true, waitMs);
+  if (err == 0) UnlockWholeFile(fd);
+  ::close(fd);
+  if (err == 0 || LocksUnsupported(err)) return 0;
+  return err == EAGAIN ? kDosSharingViolation : DosErrorFromErrno(err);
+}
+
+}  // namespace
+
+std::string WorkLogNameOf(bool multiNode, std::string_view nodeNumber) {
+  if (!multiNode) return "LOG.TMP";
+  return "LOG" + std::string(nodeNumber) + ".TMP";
+}
+
+void UpgradeLog::OpenWorkLog() {
+  if (l_.flags.logoffRequested || l_.flags.dialogFinished) return;
+  if (l_.board.multiNode) l_.workLogName = WorkLogNameOf(true, SavedOr(l_.board.nodeNumber));
+  const int code = l_.workLog.Open(l_.workLogName);
+  if (l_.reporter.Report(static_cast<std::int16_t>(code), l_.workLogName, ErrorReporter::kWriting))
+    l_.quiz.workLogOpen = true;
+}
+
+bool UpgradeLog::FileExists(std::string_view name) {
+  std::string hostPath;
+  if (!l_.files.TakeName(name, &hostPath)) return false;
+  struct stat st {};
+  return ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool UpgradeLog::WaitForLogFile(std::string_view name) {
+  if (!FileExists(name)) return true;
+  std::string hostPath;
+  l_.files.TakeName(name, &hostPath);
+  const int code = AwaitFreeFile(hostPath, l_.lockWaitMs);
+  return l_.reporter.Report(static_cast<std::int16_t>(code), name, ErrorReporter::kWriting);
+}
+
+int UpgradeLog::ReadBlock(std::string& block) {
+  TextFile log = l_.files.dos_assign(l_.workLogName);
+  if (const int result = log.OpenForReading(); result != 0) return result;
+  // The last line read is never copied: it is the work log's closing line of one blank.
+  std::string line;
+  while (log.ReadLine(line, kWholeLine) && !log.AtEnd()) block += line + "\r\n";
+  log.Close();
+  return 0;
+}
+
+void UpgradeLog::AppendWorkLog(std::string_view name) {
+  l_.flags.errorLogged = false;
+  std::string block;
+  int code = ReadBlock(block);
+  if (code == 0 && !AppendBlockLocked(l_.files, name, block, l_.lockWaitMs))
+    code = l_.files.lastFailure() != 0 ? l_.files.lastFailure() : kDiskWriteError;
+  if (l_.reporter.Report(static_cast<std::int16_t>(code), name, ErrorReporter::kWriting)) {
+    l_.flags.errorLogged = false;
+    l_.flags.noFailure = true;
+  }
+}
+
+void UpgradeLog::DeleteWorkLog() {
+  const bool deleted = l_.files.dos_delete(l_.workLogName);
+  l_.reporter.errorCode = static_cast<std::int16_t>(deleted ? 0 : l_.files.lastFailure());
+}
+
+}  // namespace qg

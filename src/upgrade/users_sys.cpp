@@ -1,0 +1,158 @@
+#include "upgrade/users_sys.h"
+
+#include <algorithm>
+
+#include "dosfile/file_layer.h"
+#include "dosfile/shared_files.h"
+#include "util/le_bytes.h"
+
+namespace qg {
+namespace {
+
+constexpr std::int16_t kDiskWriteError = 101;
+
+// The handle closed on every way out of the reading.
+class OpenHandle {
+ public:
+  OpenHandle(FileLayer& files, int handle) : files_(files), handle_(handle) {}
+  ~OpenHandle() {
+    if (handle_ != -1) files_.dos_close(handle_);
+  }
+  OpenHandle(const OpenHandle&) = delete;
+  OpenHandle& operator=(const OpenHandle&) = delete;
+  int get() const { return handle_; }
+
+ private:
+  FileLayer& files_;
+  int handle_;
+};
+
+// Reads count bytes; 0, the DOS error of a failed read, or the short-file code.
+std::int16_t ReadExactly(FileLayer& files, int handle, std::uint8_t* into, std::size_t count) {
+  std::size_t got = 0;
+  while (got < count) {
+    const std::int32_t n = files.dos_read(handle, into + got, count - got);
+    if (n < 0) return static_cast<std::int16_t>(files.lastFailure());
+    if (n == 0) return UsersSys::kShortFile;
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+std::int16_t ReadSection(FileLayer& files, int handle, std::vector<std::uint8_t>& section,
+                         std::size_t size) {
+  section.assign(size, 0);
+  return ReadExactly(files, handle, section.data(), size);
+}
+
+}  // namespace
+
+std::int16_t UsersSys::Refuse(std::int16_t code) {
+  *this = UsersSys();
+  return code;
+}
+
+std::int16_t UsersSys::ReadUsersSys(FileLayer& files, std::string_view path) {
+  *this = UsersSys();
+  OpenHandle file(files, files.dos_open(path, kOpenRead));
+  if (file.get() == -1) return Refuse(static_cast<std::int16_t>(files.lastFailure()));
+  const std::int32_t fileSize = files.dos_lseek(file.get(), 0, kSeekEnd);
+  if (fileSize < 0 || files.dos_lseek(file.get(), 0, kSeekStart) != 0)
+    return Refuse(static_cast<std::int16_t>(files.lastFailure()));
+
+  if (std::int16_t code = ReadExactly(files, file.get(), header_.data(), kHeaderSize))
+    return Refuse(code);
+  recordSize_ = HeaderWord(kRecordSize);
+  if (recordSize_ > kMaxRecordSize) return Refuse(kRecordTooLarge);
+  const std::size_t conferenceBytes = std::size_t{HeaderWord(kConferenceCount)} * 4;
+  const std::size_t bitFieldBytes =
+      std::size_t{HeaderWord(kBitFieldCount)} * HeaderWord(kBitFieldSize);
+  const std::size_t trailingBytes =
+      std::size_t{HeaderWord(kTrailingSizeFirst)} + HeaderWord(kTrailingSizeSecond);
+  // Sections announced beyond the file's end are refused before anything is taken for them.
+  const std::size_t announced =
+      kHeaderSize + recordSize_ + conferenceBytes + bitFieldBytes + trailingBytes;
+  if (announced > static_cast<std::size_t>(fileSize)) return Refuse(kShortFile);
+
+  std::int16_t code = ReadExactly(files, file.get(), record_.data(), recordSize_);
+  if (code == 0) code = ReadSection(files, file.get(), conferences_, conferenceBytes);
+  if (code == 0) code = ReadSection(files, file.get(), bitFields_, bitFieldBytes);
+  if (code == 0) code = ReadSection(files, file.get(), trailing_, trailingBytes);
+  if (code != 0) return Refuse(code);
+  loaded_ = true;
+  return 0;
+}
+
+std::string UsersSys::FileBytes() const {
+  std::string bytes;
+  auto add = [&bytes](const std::uint8_t* p, std::size_t n) {
+    bytes.append(reinterpret_cast<const char*>(p), n);
+  };
+  add(header_.data(), header_.size());
+  add(record_.data(), recordSize_);
+  add(conferences_.data(), conferences_.size());
+  add(bitFields_.data(), bitFields_.size());
+  add(trailing_.data(), trailing_.size());
+  return bytes;
+}
+
+std::int16_t UsersSys::WriteUsersSys(FileLayer& files, std::string_view path) const {
+  if (ReplaceWhole(files, path, FileBytes())) return 0;
+  return files.lastFailure() != 0 ? static_cast<std::int16_t>(files.lastFailure())
+                                  : kDiskWriteError;
+}
+
+bool UsersSys::BitPosition(std::size_t fieldNumber, std::size_t bit, std::size_t* byte) const {
+  const std::size_t fieldSize = HeaderWord(kBitFieldSize);
+  if (fieldNumber < 1 || fieldNumber > HeaderWord(kBitFieldCount)) return false;
+  if (bit >= HeaderWord(kConferenceCount) || bit / 8 >= fieldSize) return false;
+  *byte = (fieldNumber - 1) * fieldSize + bit / 8;
+  return *byte < bitFields_.size();
+}
+
+void UsersSys::SetUsersSysBit(std::size_t fieldNumber, std::size_t bit, bool value) {
+  std::size_t byte = 0;
+  if (!BitPosition(fieldNumber, bit, &byte)) return;
+  const auto mask = static_cast<std::uint8_t>(1u << (bit % 8));
+  bitFields_[byte] =
+      static_cast<std::uint8_t>(value ? bitFields_[byte] | mask : bitFields_[byte] & ~mask);
+}
+
+bool UsersSys::UsersSysBit(std::size_t fieldNumber, std::size_t bit) const {
+  std::size_t byte = 0;
+  if (!BitPosition(fieldNumber, bit, &byte)) return false;
+  return (bitFields_[byte] >> (bit % 8)) & 1u;
+}
+
+std::uint16_t UsersSys::HeaderWord(HeaderField f) const {
+  return GetU16(&header_[f]);
+}
+
+std::string UsersSys::Comment(RecordField f) const {
+  return GetFixed(&record_[f], kCommentWidth);
+}
+
+void UsersSys::SetComment(RecordField f, std::string_view text) {
+  PutFixed(&record_[f], kCommentWidth, text);
+}
+
+std::uint16_t UsersSys::U16(std::size_t at) const {
+  return GetU16(&record_[at]);
+}
+std::int16_t UsersSys::S16(std::size_t at) const {
+  return GetS16(&record_[at]);
+}
+std::int32_t UsersSys::S32(std::size_t at) const {
+  return GetS32(&record_[at]);
+}
+void UsersSys::PutU16At(std::size_t at, std::uint16_t v) {
+  PutU16(&record_[at], v);
+}
+void UsersSys::PutS16At(std::size_t at, std::int16_t v) {
+  PutS16(&record_[at], v);
+}
+void UsersSys::PutS32At(std::size_t at, std::int32_t v) {
+  PutS32(&record_[at], v);
+}
+
+}  // namespace qg
