@@ -11,8 +11,10 @@
 #include "dosfile/dos_errors.h"
 #include "dosfile/shared_files.h"
 #include "qgset/build.h"
+#include "qgset/demo_board.h"
 #include "qgset/dump.h"
 #include "qgset/help.h"
+#include "qgset/setup_check.h"
 
 namespace qg {
 namespace {
@@ -24,6 +26,7 @@ bool IsHelp(const std::string& arg) {
 int Usage(std::ostream& err, const std::string& complaint) {
   err << "qgset: " << complaint << "\n"
       << "Usage: qgset build SOURCE.toml [-o OUTPUT] | qgset dump FILE.DTA|FILE.MNU\n"
+      << "       qgset demo DIR | qgset check CONFIG_FILE SYSTEM_DIR\n"
       << "Try qgset --help.\n";
   return kQgsetUsage;
 }
@@ -131,6 +134,47 @@ int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   return DumpCommand(args[1], out, err);
 }
 
+// Arguments of a command that takes exactly count operands and --help.
+std::optional<int> OperandsOrExit(const std::vector<std::string>& args, std::size_t count,
+                                  std::string_view help, std::ostream& out, std::ostream& err) {
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (IsHelp(args[i])) {
+      out << help;
+      return kQgsetDone;
+    }
+    if (args[i].starts_with("-")) return Usage(err, "unknown option " + args[i]);
+  }
+  if (args.size() != count + 1)
+    return Usage(
+        err, args[0] + " takes " + std::to_string(count) + (count == 1 ? " operand" : " operands"));
+  return std::nullopt;
+}
+
+int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (auto exit = OperandsOrExit(args, 1, DemoHelp(), out, err)) return *exit;
+  std::vector<std::string> problems;
+  if (!WriteDemoBoard(args[1], problems)) {
+    for (const std::string& p : problems) err << "qgset demo: " << p << "\n";
+    return kQgsetInputErrors;
+  }
+  const std::filesystem::path door = std::filesystem::path(args[1]) / DemoBoardNames::kDoorDir;
+  out << "Demo board written to " << args[1] << ". Drive C: is that directory:\n"
+      << "  export DOSDRIVE_C=" << args[1] << "\n"
+      << "  cd " << door.string() << "\n"
+      << "  qgset check " << DemoBoardNames::kConfigFile << " '" << DemoBoardNames::kSystemDir
+      << "'\n"
+      << "  quizgate " << DemoBoardNames::kConfigFile << " '" << DemoBoardNames::kSystemDir
+      << "' LOCAL\n";
+  return kQgsetDone;
+}
+
+int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (auto exit = OperandsOrExit(args, 2, CheckHelp(), out, err)) return *exit;
+  const std::vector<SetupFinding> findings = CheckSetup(args[1], args[2]);
+  for (const SetupFinding& f : findings) out << FindingLine(f) << "\n";
+  return HasError(findings) ? kQgsetInputErrors : kQgsetDone;
+}
+
 }  // namespace
 
 int RunQgset(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -141,6 +185,8 @@ int RunQgset(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   if (args[0] == "build") return RunBuild(args, out, err);
   if (args[0] == "dump") return RunDump(args, out, err);
+  if (args[0] == "demo") return RunDemo(args, out, err);
+  if (args[0] == "check") return RunCheck(args, out, err);
   return Usage(err, "unknown command " + args[0]);
 }
 

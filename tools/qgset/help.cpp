@@ -5,7 +5,9 @@ namespace qg {
 std::string_view GeneralHelp() {
   return R"(Usage: qgset build SOURCE.toml [-o OUTPUT]
        qgset dump FILE.DTA|FILE.MNU
-       qgset --help | qgset build --help | qgset dump --help
+       qgset demo DIR
+       qgset check CONFIG_FILE SYSTEM_DIR
+       qgset --help | qgset COMMAND --help
 
 qgset makes the door's question sets (.DTA) and choice files (.MNU) from a readable
 TOML source, and prints the source of an existing file.
@@ -14,6 +16,8 @@ TOML source, and prints the source of an existing file.
           [[choice]] tables) beside SOURCE, or OUTPUT when -o names it
   dump    prints the TOML source of a file; building it again gives a file the door
           reads the same (the same bytes for a file that qgset built)
+  demo    writes a small, complete sample board into DIR
+  check   looks over an installation of the door without changing anything
 
 Example source:
 
@@ -30,7 +34,8 @@ Example source:
   record_answer = true
 
 "qgset build --help" describes every key; "qgset dump --help" tells how stored values
-are written. Exit status: 0 done, 1 errors in the input, 2 wrong command line.
+are written. Exit status: 0 done, 1 errors in the input (check: errors found), 2 wrong
+command line.
 )";
 }
 
@@ -155,6 +160,49 @@ How stored values are written:
 A file whose length is not 2 + records x (record size + flag bytes) is reported on
 standard error (the door would stop reading it with a read failure); its whole records
 are printed and the exit status is 1.
+)";
+}
+
+std::string_view DemoHelp() {
+  return R"(Usage: qgset demo DIR
+
+Writes a small, complete board into DIR (created when missing), for a local call:
+  DIR/PCB/PCBOARD.DAT     PCBoard 14.1 settings; its paths are on drive C:, which is DIR
+  DIR/PCB/MAIN/USERS      four callers, record 1 the sysop at a newcomer's level (10)
+  DIR/QUIZ/QUIZGATE.CFG   the door's configuration
+  DIR/QUIZ/SURVEY.toml    the first question set and its source; EXTRA, the set it calls for
+  DIR/QUIZ/EXTRA.toml     supporters (a card number); COLOURS, a choice file
+  DIR/QUIZ/COLOURS.toml
+  DIR/QUIZ/HOBBIES.LST    an answer list
+  DIR/QUIZ/CARD.CAN       the cancelled-card list
+  DIR/QUIZ/INTRO, THANKS  display files, with the colour variants INTROG and THANKSG
+  DIR/QUIZ/ANSWERS/       where the answer files go
+
+The door runs in DIR/QUIZ with drive C: mapped to DIR:
+  DOSDRIVE_C=DIR quizgate QUIZGATE.CFG 'C:\PCB' LOCAL
+Change a source and rebuild it with qgset build; qgset check tells whether the board
+still holds together.
+)";
+}
+
+std::string_view CheckHelp() {
+  return R"(Usage: qgset check CONFIG_FILE SYSTEM_DIR
+
+Looks over an installation as the door would meet it, with the same two names as the
+door's command line, run in the directory the door starts in and with the environment
+of the door batch file (DOSDRIVE_X, PCBNODE, PCBDRIVE, PCBDIR). Nothing is changed.
+
+It reads the configuration as the door does and checks: PCBOARD.DAT readable and its
+version recognised; the USERS file present and a whole number of 400-byte records; the
+first question set and every set reachable through branches and returns; every choice
+file and answer list a question names; every display file (and its colour variant) and
+the directories of the answer files; the environment variables that %PCBNODE%,
+%PCBDRIVE% and %PCBDIR% need; the upgrade log's directory writable; CARD.CAN when a set
+asks a card number; configuration lines longer than their width (an error where the
+cut changes a file name or a number, a warning where it only shortens a text).
+
+Each finding is one line: ERROR, WARNING or OK, the file (with :LINE or record N), and
+what was found. Exit status: 0 when there is no ERROR, 1 otherwise.
 )";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The texts of qgset --help, qgset build --help and qgset dump --help.
+// The texts of qgset --help, qgset build --help, qgset dump --help,
+// qgset demo --help and qgset check --help.
 
 #include <string_view>
 
@@ -8,5 +9,7 @@ namespace qg {
 std::string_view GeneralHelp();
 std::string_view BuildHelp();
 std::string_view DumpHelp();
+std::string_view DemoHelp();
+std::string_view CheckHelp();
 
 }  // namespace qg
