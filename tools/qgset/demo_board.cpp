@@ -256,7 +256,7 @@ const std::vector<std::string_view> kCancelledCards = {"5105-1051-0510-5100",
 const std::vector<std::string_view> kRules = {
     "A few rules of the demo board:",
     "  1. Answers go to the sysop and into the upgrade log.",
-    "  2. A card number is checked, never charged: try 4012 8888 8888 1881.",
+    "  2. A card number is checked, never charged: try 4539 1488 0343 6467.",
     "",
 };
 
