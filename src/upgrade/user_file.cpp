@@ -59,7 +59,9 @@ bool ConferenceBit(const ConferenceFlags& set, std::size_t bit) {
 
 std::string SystemFile(std::string_view systemDir, std::string_view name) {
   std::string path(systemDir);
-  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  // A host path (from "/") is used as it stands, so it is joined with the host's separator.
+  const char separator = !path.empty() && path.front() == '/' ? '/' : '\\';
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += separator;
   return path + std::string(name);
 }
 

@@ -38,7 +38,8 @@ std::uint16_t ConferenceSetSize(std::uint16_t highestConference);
 // Bit n of a set; a bit beyond the set counts as clear.
 bool ConferenceBit(const ConferenceFlags& set, std::size_t bit);
 
-// A DOS name in PCBoard's system directory.
+// A file in PCBoard's system directory: the directory (a DOS name, or a host path from "/")
+// joined with name.
 std::string SystemFile(std::string_view systemDir, std::string_view name);
 
 struct UserFileLinks {

@@ -1,0 +1,319 @@
+// The caller's work log and its append to the shared upgrade log: one whole block per caller,
+// under the lock, with the closing line left out; a busy or failing upgrade log keeps the work
+// log and is reported.
+
+#include "upgrade/upgrade_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dosfile/door_flags.h"
+#include "dosfile/file_layer.h"
+#include "dosfile/file_locks.h"
+#include "host/board_settings.h"
+#include "questionnaire/append_file.h"
+#include "questionnaire/questionnaire_state.h"
+#include "upgrade/upgrade_fixtures_test.h"
+#include "util/clock.h"
+
+namespace qg {
+namespace {
+
+using namespace upgradetest;
+
+// One node's door around its work log.
+struct Node {
+  explicit Node(int lockWaitMs = UpgradeLogLinks::kLockWaitMs) : log(Links(lockWaitMs)) {}
+
+  UpgradeLogLinks Links(int lockWaitMs) {
+    UpgradeLogLinks l{flags, quiz, workLog, files, reporter, board, workLogName};
+    l.lockWaitMs = lockWaitMs;
+    return l;
+  }
+  // The work log written as the call writes it: its lines, then the closing line of one blank.
+  void WriteWorkLog(const std::vector<std::string>& lines) {
+    log.OpenWorkLog();
+    for (const std::string& line : lines) workLog.WriteLine(line);
+    workLog.WriteLine(" ");
+    workLog.Close();
+  }
+  // The exit flow's steps on the upgrade log.
+  void EndOfCall(std::string_view upgradeLog) {
+    flags.errorLogged = false;
+    if (log.WaitForLogFile(upgradeLog)) log.AppendWorkLog(upgradeLog);
+    if (!flags.errorLogged && quiz.workLogOpen) log.DeleteWorkLog();
+  }
+
+  ManualClock clock;
+  FileLayer files{clock};
+  DoorFlags flags;
+  QuestionnaireState quiz;
+  WorkLog workLog{files};
+  RecordingReporter reporter{flags};
+  BoardSettings board;
+  Text<kMaxText> workLogName{"LOG.TMP"};
+  UpgradeLog log;
+};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += l + "\r\n";
+  return out;
+}
+
+const std::vector<std::string> kBlock{
+    "",      std::string(62, '*'), "From: JOHN DOE, 12-01-92 (10:00)", "Q: Your age?",
+    "A: 42", "C: a comment line"};
+
+TEST(UpgradeLog, TheBlockIsAppendedWithoutItsClosingLineAndTheWorkLogDeleted) {
+  ScratchDir dir;
+  WriteFile(dir.File("UPGRADE.LOG"), "earlier caller\r\n");
+  Node node;
+  node.WriteWorkLog(kBlock);
+  EXPECT_TRUE(node.quiz.workLogOpen);
+  EXPECT_EQ(ReadFile(dir.File("LOG.TMP")), Lines(kBlock) + " \r\n");
+  node.EndOfCall("UPGRADE.LOG");
+  EXPECT_EQ(ReadFile(dir.File("UPGRADE.LOG")), "earlier caller\r\n" + Lines(kBlock));
+  EXPECT_FALSE(Exists(dir.File("LOG.TMP")));
+  EXPECT_TRUE(node.reporter.reports.empty());
+  EXPECT_TRUE(node.flags.noFailure);
+}
+
+TEST(UpgradeLog, WorkLogsWithNothingBeforeTheirLastLineAppendNothing) {
+  for (const std::string& workLog : {std::string(" \r\n"), std::string(""), std::string("A: x")}) {
+    ScratchDir dir;
+    Node node;
+    WriteFile(dir.File("LOG.TMP"), workLog);
+    node.log.AppendWorkLog("UPGRADE.LOG");
+    EXPECT_EQ(ReadFile(dir.File("UPGRADE.LOG")), "") << workLog;
+    EXPECT_TRUE(node.reporter.reports.empty()) << workLog;
+  }
+}
+
+// The lines as they stand, however long, and whatever their line ends; the data ends at Ctrl-Z.
+TEST(UpgradeLog, LinesAreCopiedWholeWithCrLf) {
+  ScratchDir dir;
+  Node node;
+  const std::string longAnswer = "A: " + std::string(255, 'x');
+  WriteFile(dir.File("LOG.TMP"), longAnswer + "\r\nQ: lf\nQ: cr\rlast \r\n\x1Anot data\r\n");
+  node.log.AppendWorkLog("UPGRADE.LOG");
+  EXPECT_EQ(ReadFile(dir.File("UPGRADE.LOG")), Lines({longAnswer, "Q: lf", "Q: cr"}));
+}
+
+TEST(UpgradeLog, TheWorkLogOfANodeIsNamedByItsNumber) {
+  ScratchDir dir;
+  Node node;
+  node.board.multiNode = true;
+  node.board.nodeNumber = "3";
+  node.quiz.workLogOpen = false;
+  node.log.OpenWorkLog();
+  EXPECT_EQ(node.workLogName, "LOG3.TMP");
+  EXPECT_TRUE(node.quiz.workLogOpen);
+  EXPECT_TRUE(node.workLog.isOpen());
+  EXPECT_TRUE(Exists(dir.File("LOG3.TMP")));
+  EXPECT_EQ(WorkLogNameOf(false, "3"), "LOG.TMP");
+  EXPECT_EQ(WorkLogNameOf(true, "12"), "LOG12.TMP");
+}
+
+TEST(UpgradeLog, TheWorkLogIsNotOpenedOnceTheDialogIsOverOrLogoffRequested) {
+  for (int which = 0; which < 2; ++which) {
+    ScratchDir dir;
+    Node node;
+    node.quiz.workLogOpen = false;
+    (which == 0 ? node.flags.dialogFinished : node.flags.logoffRequested) = true;
+    node.log.OpenWorkLog();
+    EXPECT_FALSE(node.workLog.isOpen());
+    EXPECT_FALSE(node.quiz.workLogOpen);
+    EXPECT_FALSE(Exists(dir.File("LOG.TMP")));
+  }
+}
+
+TEST(UpgradeLog, AWorkLogThatCannotBeOpenedIsReported) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.File("LOG.TMP"));
+  Node node;
+  node.quiz.workLogOpen = false;
+  node.log.OpenWorkLog();
+  EXPECT_FALSE(node.quiz.workLogOpen);
+  ASSERT_EQ(node.reporter.reports.size(), 1u);
+  EXPECT_EQ(node.reporter.reports[0].file, "LOG.TMP");
+  EXPECT_EQ(node.reporter.reports[0].operation, '2');
+  EXPECT_NE(node.reporter.reports[0].code, 0);
+  EXPECT_TRUE(node.flags.errorLogged);
+}
+
+// Another node holds the upgrade log beyond the wait: nothing is appended, the failure is
+// reported with the upgrade log's name, and the work log stays for the sysop.
+TEST(UpgradeLog, ABusyUpgradeLogKeepsTheWorkLogAndIsReported) {
+  ScratchDir dir;
+  WriteFile(dir.File("UPGRADE.LOG"), "other node\r\n");
+  const int holder = ::open(dir.File("UPGRADE.LOG").c_str(), O_WRONLY);
+  ASSERT_NE(holder, -1);
+  ASSERT_EQ(LockWholeFile(holder, true, 0), 0);
+
+  Node node(200);
+  node.WriteWorkLog(kBlock);
+  node.EndOfCall("UPGRADE.LOG");
+  EXPECT_EQ(ReadFile(dir.File("UPGRADE.LOG")), "other node\r\n");
+  EXPECT_EQ(ReadFile(dir.File("LOG.TMP")), Lines(kBlock) + " \r\n");
+  EXPECT_TRUE(node.flags.errorLogged);
+  ASSERT_EQ(node.reporter.reports.size(), 1u);
+  EXPECT_EQ(node.reporter.reports[0].code, 32);
+  EXPECT_EQ(node.reporter.reports[0].file, "UPGRADE.LOG");
+  EXPECT_EQ(node.reporter.reports[0].operation, '2');
+
+  // The append itself waits and reports in the same way when the log is taken in between.
+  node.flags.errorLogged = false;
+  node.log.AppendWorkLog("UPGRADE.LOG");
+  EXPECT_TRUE(node.flags.errorLogged);
+  EXPECT_EQ(node.reporter.reports.size(), 2u);
+  EXPECT_EQ(ReadFile(dir.File("UPGRADE.LOG")), "other node\r\n");
+
+  UnlockWholeFile(holder);
+  ::close(holder);
+  node.EndOfCall("UPGRADE.LOG");
+  EXPECT_EQ(ReadFile(dir.File("UPGRADE.LOG")), "other node\r\n" + Lines(kBlock));
+  EXPECT_FALSE(Exists(dir.File("LOG.TMP")));
+}
+
+// Another node's append in progress is waited for, not given up on.
+TEST(UpgradeLog, AnAppendOfAnotherNodeIsWaitedFor) {
+  ScratchDir dir;
+  WriteFile(dir.File("UPGRADE.LOG"), "");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  ASSERT_NE(other, -1);
+  if (other == 0) {
+    const int fd = ::open("UPGRADE.LOG", O_WRONLY | O_APPEND);
+    LockWholeFile(fd, true, 0);
+    (void)!::write(ready[1], "x", 1);
+    ::usleep(300 * 1000);
+    (void)!::write(fd, "other node\r\n", 12);
+    UnlockWholeFile(fd);
+    ::_exit(0);
+  }
+  char c;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  Node node;
+  node.WriteWorkLog(kBlock);
+  node.EndOfCall("UPGRADE.LOG");
+  int status = 0;
+  ::waitpid(other, &status, 0);
+  EXPECT_EQ(ReadFile(dir.File("UPGRADE.LOG")), "other node\r\n" + Lines(kBlock));
+  EXPECT_TRUE(node.reporter.reports.empty());
+  EXPECT_FALSE(Exists(dir.File("LOG.TMP")));
+}
+
+TEST(UpgradeLog, AnUpgradeLogThatCannotBeWrittenKeepsTheWorkLogAndIsReported) {
+  ScratchDir dir;
+  Node node;
+  node.WriteWorkLog(kBlock);
+  node.EndOfCall("NODIR\\UPGRADE.LOG");
+  EXPECT_TRUE(node.flags.errorLogged);
+  ASSERT_EQ(node.reporter.reports.size(), 1u);
+  EXPECT_EQ(node.reporter.reports[0].code, 3);
+  EXPECT_EQ(node.reporter.reports[0].file, "NODIR\\UPGRADE.LOG");
+  EXPECT_EQ(node.reporter.reports[0].operation, '2');
+  EXPECT_EQ(ReadFile(dir.File("LOG.TMP")), Lines(kBlock) + " \r\n");
+}
+
+TEST(UpgradeLog, AMissingWorkLogLeavesTheUpgradeLogUntouched) {
+  ScratchDir dir;
+  Node node;
+  node.log.AppendWorkLog("UPGRADE.LOG");
+  EXPECT_FALSE(Exists(dir.File("UPGRADE.LOG")));
+  ASSERT_EQ(node.reporter.reports.size(), 1u);
+  EXPECT_EQ(node.reporter.reports[0].code, 2);
+  EXPECT_EQ(node.reporter.reports[0].file, "UPGRADE.LOG");
+}
+
+TEST(UpgradeLog, DeletingSetsTheErrorCodeAndReportsNothing) {
+  ScratchDir dir;
+  Node node;
+  node.log.DeleteWorkLog();
+  EXPECT_EQ(node.reporter.errorCode, 2);
+  WriteFile(dir.File("LOG.TMP"), "x");
+  node.log.DeleteWorkLog();
+  EXPECT_EQ(node.reporter.errorCode, 0);
+  EXPECT_FALSE(Exists(dir.File("LOG.TMP")));
+  EXPECT_TRUE(node.reporter.reports.empty());
+}
+
+TEST(UpgradeLog, FileExistsOnlyForOrdinaryFiles) {
+  ScratchDir dir;
+  Node node;
+  WriteFile(dir.File("A.LOG"), "x");
+  std::filesystem::create_directory(dir.File("D"));
+  EXPECT_TRUE(node.log.FileExists("a.log"));
+  EXPECT_EQ(node.files.currentFileName(), "a.log");
+  EXPECT_FALSE(node.log.FileExists("D"));
+  EXPECT_FALSE(node.log.FileExists("B.LOG"));
+  EXPECT_FALSE(node.log.FileExists("NODIR\\B.LOG"));
+}
+
+// Twenty nodes end their calls at the same moment: the upgrade log holds twenty whole blocks,
+// none inside another, and no work log is left.
+TEST(UpgradeLog, TwentyNodesAppendingAtOnceLeaveTwentyWholeBlocks) {
+  constexpr int kNodes = 20;
+  constexpr int kLinesPerBlock = 300;
+  ScratchDir dir;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int n = 1; n <= kNodes; ++n) {
+    const pid_t pid = ::fork();
+    ASSERT_NE(pid, -1);
+    if (pid == 0) {
+      ::close(start[1]);
+      Node node;
+      node.board.multiNode = true;
+      node.board.nodeNumber = std::to_string(n);
+      std::vector<std::string> lines{"From: NODE " + std::to_string(n)};
+      for (int i = 0; i < kLinesPerBlock; ++i)
+        lines.push_back("A: node " + std::to_string(n) + " line " + std::to_string(i));
+      node.WriteWorkLog(lines);
+      char c;
+      (void)!::read(start[0], &c, 1);  // every node goes at once
+      node.EndOfCall("UPGRADE.LOG");
+      ::_exit(node.flags.errorLogged ? 1 : 0);
+    }
+    children.push_back(pid);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  std::istringstream log(ReadFile(dir.File("UPGRADE.LOG")));
+  std::map<int, int> blocks;
+  std::string line;
+  while (std::getline(log, line)) {
+    ASSERT_EQ(line.rfind("From: NODE ", 0), 0u) << "a block begins inside another: " << line;
+    const int n = std::stoi(line.substr(11, line.size() - 12));
+    ++blocks[n];
+    for (int i = 0; i < kLinesPerBlock; ++i) {
+      ASSERT_TRUE(std::getline(log, line));
+      ASSERT_EQ(line, "A: node " + std::to_string(n) + " line " + std::to_string(i) + "\r");
+    }
+  }
+  EXPECT_EQ(blocks.size(), static_cast<std::size_t>(kNodes));
+  for (const auto& [n, count] : blocks) EXPECT_EQ(count, 1) << "node " << n;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().extension(), ".LOG") << entry.path();
+}
+
+}  // namespace
+}  // namespace qg
