@@ -1,0 +1,108 @@
+// The sample board through the real programs: qgset demo and qgset check, and the demo script
+// off a terminal, which builds and checks the board instead of starting a call.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class BoardDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qg-demo-e2e-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    old_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  // Runs a program with standard input from /dev/null (no terminal) and output caught.
+  Outcome Run(std::vector<std::string> args) {
+    const fs::path out = dir_ / "stdout";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    Outcome o;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return o;
+    int wstatus = 0;
+    if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) o.status = WEXITSTATUS(wstatus);
+    o.out = ReadFile(out);
+    return o;
+  }
+
+  fs::path dir_;
+  fs::path old_;
+};
+
+TEST_F(BoardDemoTest, TheWrittenBoardPassesTheCheckAndABrokenOneFails) {
+  const fs::path board = dir_ / "board";
+  ASSERT_EQ(Run({QG_BINARY_DIR "/qgset", "demo", board.string()}).status, 0);
+  ::setenv("DOSDRIVE_C", board.c_str(), 1);
+  fs::current_path(board / "QUIZ");
+
+  const Outcome good = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
+  EXPECT_EQ(good.status, 0) << good.out;
+  EXPECT_NE(good.out.find("OK C:\\PCB\\PCBOARD.DAT: version 14.1\n"), std::string::npos)
+      << good.out;
+  EXPECT_EQ(good.out.find("ERROR"), std::string::npos) << good.out;
+
+  fs::remove(board / "QUIZ" / "EXTRA.DTA");
+  const Outcome broken = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
+  EXPECT_EQ(broken.status, 1) << broken.out;
+  EXPECT_NE(broken.out.find("ERROR EXTRA.DTA: cannot be opened (FILE NOT FOUND)"),
+            std::string::npos)
+      << broken.out;
+}
+
+TEST_F(BoardDemoTest, TheDemoScriptOffATerminalChecksTheBoardInsteadOfCalling) {
+  // A build directory of its own, so the board lands in this test's directory.
+  const fs::path build = dir_ / "build";
+  fs::create_directories(build);
+  fs::create_symlink(QG_BINARY_DIR "/qgset", build / "qgset");
+  fs::create_symlink(QG_BINARY_DIR "/quizgate", build / "quizgate");
+
+  const Outcome o = Run({QG_SOURCE_DIR "/scripts/demo.sh", build.string()});
+  EXPECT_EQ(o.status, 0) << o.out;
+  EXPECT_NE(o.out.find("Not on a terminal"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("OK CARD.CAN"), std::string::npos) << o.out;
+  EXPECT_TRUE(fs::exists(build / "demo" / "QUIZ" / "SURVEY.DTA"));
+  // No call was made: the door's records are as the demo wrote them.
+  EXPECT_FALSE(fs::exists(build / "demo" / "PCB" / "MAIN" / "CALLER"));
+}
+
+}  // namespace
