@@ -1,0 +1,221 @@
+// The terminal layer as a caller meets it, each figure from whole processes on pseudo-terminals:
+//
+// - Output: a 1 MB display file shown by a door process (start-up, ShowFile, close-down) to a
+//   caller whose line is drained, beside `cat` of the same file to an identical
+//   pseudo-terminal; plain text and ANSI art full of @X codes and $ and @ signs, with the local
+//   screen headless and drawn (on a second pseudo-terminal, also drained).
+// - Idle: a door process waiting at a prompt for 10 seconds with nothing arriving; its CPU
+//   time (user + system) over those 10 seconds.
+//
+// The door process is this program started again with --show-file or --prompt: it runs the
+// door layer (DoorLayer) on a board written by the benchmark.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "dosfile/exit_handler.h"
+#include "host/door_layer.h"
+#include "terminal/display_files.h"
+#include "util/clock.h"
+
+namespace qg::bench {
+namespace {
+
+constexpr std::size_t kFileSize = 1 << 20;
+constexpr Seconds kIdleSeconds = 10;
+constexpr std::string_view kPrompt = "Your answer? ";
+
+// ---- the door processes ----
+
+DoorOptions ChildOptions(bool drawn) {
+  DoorOptions options;
+  // Drawn: the node's screen is standard input and output (a pseudo-terminal of the bench).
+  if (!drawn) options.localTerminal = -1;
+  return options;
+}
+
+int ShowFileChild(const std::string& config, const std::string& name, bool drawn) {
+  DoorLayer door({config, "C:\\PCB"}, RealClock(), ChildOptions(drawn));
+  return RunGuarded(door.fatal(), [&] {
+    door.InitDoorLayer();
+    door.StartDoor();
+    DisplayFiles files(door.display(), door.input(), door.files(), door.flags(),
+                       door.inputSettings());
+    files.ShowFile(name);
+    door.ShutDown();
+    return 0;
+  });
+}
+
+int PromptChild(bool drawn) {
+  DoorLayer door({"NONE", "C:\\PCB"}, RealClock(), ChildOptions(drawn));
+  return RunGuarded(door.fatal(), [&] {
+    door.InitDoorLayer();
+    door.StartDoor();
+    door.display().Show(std::string(kPrompt));
+    std::string answer;
+    door.input().ReadLine(answer, 20);
+    door.ShutDown();
+    return 0;
+  });
+}
+
+// ---- the files shown ----
+
+std::string PlainText() {
+  const std::string line =
+      "The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs.";
+  std::string text;
+  while (text.size() < kFileSize) text += line + "\r\n";
+  return text;
+}
+
+// ANSI art as sysops draw it: colour codes on almost every few characters, PC block and frame
+// characters, prices and addresses with $ and @ that are no macros, escape sequences.
+std::string AnsiArt() {
+  const std::vector<std::string> pieces = {
+      "@X1F\xDB\xDB\xB2\xB1\xB0",   "@X0E $5.00 a month ", "@X4Fuser@host.com ",
+      "\x1B[1;33m\xC9\xCD\xCD\xBB", "@X07 @ $ @@ $$ ",     "@X2A\xB0\xB1\xB2\xDB",
+      "@X70 10$ or 20$ ",           "\x1B[0m\xBA @X8C@ ",  "@X3B$PRICE ",
+  };
+  std::string text, line;
+  std::size_t i = 0;
+  while (text.size() < kFileSize) {
+    const std::string& p = pieces[i++ % pieces.size()];
+    if (line.size() + p.size() > 78) {
+      text += line + "\r\n";
+      line.clear();
+    }
+    line += p;
+  }
+  return text;
+}
+
+// ---- the benchmarks ----
+
+struct Board {
+  Board() {
+    // A page length of 5 or less would switch page pauses off, but the page counter then
+    // stops every display after 1000 lines; the caller answers "NS" at the first "More:"
+    // instead, as a caller reading a long file does.
+    board.users[1].pageLength = 23;
+    board.Write();
+    board.dir.Write("PLAIN.TXT", PlainText());
+    board.dir.Write("ART.TXT", AnsiArt());
+    // Line 1 of the door's configuration chooses the serial driver.
+    board.dir.Write("BIOS.CFG", " \r\n");
+    board.dir.Write("OWN.CFG", "I\r\n");
+  }
+  BenchBoard board;
+};
+
+ProcessSpec DoorShowing(const Board& b, const std::string& config, const std::string& name,
+                        bool drawn) {
+  ProcessSpec s;
+  s.argv = {Beside("terminal_bench"), "--show-file", config, name, drawn ? "drawn" : "headless"};
+  s.env = b.board.Env();
+  s.workDir = b.board.dir.path();
+  s.drawnScreen = drawn;
+  s.script = {{"More:", "NS\r"}};
+  return s;
+}
+
+ProcessSpec CatOf(const Board& b, const std::string& name) {
+  ProcessSpec s;
+  s.argv = {"cat", name};
+  s.workDir = b.board.dir.path();
+  s.lineIsStdout = true;
+  return s;
+}
+
+// Door and cat one after the other in each round, so that both meet the machine in the same
+// state; the reported time is the door's.
+// Arguments: ANSI art (else plain text), the local screen drawn (else headless), the door's own
+// serial driver (else the BIOS one).
+void ShowDisplayFile(benchmark::State& state) {
+  const std::string name = state.range(0) ? "ART.TXT" : "PLAIN.TXT";
+  const bool drawn = state.range(1) != 0;
+  const std::string config = state.range(2) ? "OWN.CFG" : "BIOS.CFG";
+  std::vector<double> door, cat, doorCpu, catCpu;
+  std::size_t doorBytes = 0, catBytes = 0, screenBytes = 0;
+  int failures = 0;
+  const Board board;
+  for (auto _ : state) {
+    const ProcessResult c = RunOne(CatOf(board, name));
+    const ProcessResult d = RunOne(DoorShowing(board, config, name, drawn));
+    cat.push_back(c.wall);
+    door.push_back(d.wall);
+    catCpu.push_back(c.userCpu + c.systemCpu);
+    doorCpu.push_back(d.userCpu + d.systemCpu);
+    state.SetIterationTime(d.wall);
+    catBytes = c.lineBytes;
+    doorBytes = d.lineBytes;
+    screenBytes = d.screenBytes;
+    // A door that ended badly or did not show the whole file.
+    if (!WIFEXITED(d.status) || WEXITSTATUS(d.status) != 0 || d.lineBytes < kFileSize) ++failures;
+  }
+  state.counters["door_ms"] = Median(door) * 1e3;
+  state.counters["cat_ms"] = Median(cat) * 1e3;
+  state.counters["ratio"] = Median(door) / Median(cat);
+  state.counters["door_cpu_ms"] = Median(doorCpu) * 1e3;
+  state.counters["cat_cpu_ms"] = Median(catCpu) * 1e3;
+  state.counters["door_MB"] = static_cast<double>(doorBytes) / 1e6;
+  state.counters["cat_MB"] = static_cast<double>(catBytes) / 1e6;
+  state.counters["screen_MB"] = static_cast<double>(screenBytes) / 1e6;
+  state.counters["failures"] = failures;
+}
+
+void IdleAtPrompt(benchmark::State& state, bool drawn) {
+  const Board board;
+  ProcessSpec s;
+  s.argv = {Beside("terminal_bench"), "--prompt", drawn ? "drawn" : "headless"};
+  s.env = board.board.Env();
+  s.workDir = board.board.dir.path();
+  s.drawnScreen = drawn;
+  s.marker = std::string(kPrompt);
+  s.hangUpAfterMarker = kIdleSeconds;
+  for (auto _ : state) {
+    const ProcessResult r = RunOne(s);
+    const Seconds idle = r.cpuAtHangUp - r.cpuAtMarker;
+    const Seconds waited = kIdleSeconds;
+    state.SetIterationTime(r.wall);
+    state.counters["idle_cpu_ms"] = idle * 1e3;
+    state.counters["idle_pct"] = r.markerSeen < 0 ? -1 : 100 * idle / waited;
+    state.counters["whole_user_ms"] = r.userCpu * 1e3;
+    state.counters["whole_sys_ms"] = r.systemCpu * 1e3;
+  }
+}
+
+BENCHMARK(ShowDisplayFile)
+    ->ArgNames({"art", "drawn", "own_driver"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IdleAtPrompt, headless, false)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IdleAtPrompt, drawn, true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qg::bench
+
+int main(int argc, char** argv) {
+  if (argc >= 5 && std::strcmp(argv[1], "--show-file") == 0)
+    return qg::bench::ShowFileChild(argv[2], argv[3], std::strcmp(argv[4], "drawn") == 0);
+  if (argc >= 3 && std::strcmp(argv[1], "--prompt") == 0)
+    return qg::bench::PromptChild(std::strcmp(argv[2], "drawn") == 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
