@@ -6,6 +6,7 @@
 #include "control/upgrade_steps.h"
 #include "dosfile/error_reporter.h"
 #include "host/door_layer.h"
+#include "host/sysop_console.h"
 #include "questionnaire/questionnaire_state.h"
 #include "terminal/display_files.h"
 #include "util/dates.h"
@@ -137,7 +138,10 @@ void CloseDown::WriteBackUsersSys() {
 
 void CloseDown::WriteBackDoorInfo(bool localCall) {
   DoorLayer& h = l_.host;
-  if (localCall) return;
+  if (localCall) {
+    l_.sysop.RemoveStatusArea();
+    return;
+  }
   if (h.flags().logoffRequested) {
     h.doorFiles().SaveDoorInfoLoggedOff(h.startFields().doorInfoFile.str());
   } else {

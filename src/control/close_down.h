@@ -13,6 +13,7 @@ class AnswerFiles;
 class DisplayFiles;
 class DoorLayer;
 class ErrorReporter;
+class SysopConsole;
 class UpgradeSteps;
 struct DoorState;
 struct QuestionnaireState;
@@ -24,6 +25,7 @@ struct CloseDownLinks {
   DisplayFiles& displayFiles;
   ErrorReporter& reporter;
   UpgradeSteps& upgrade;
+  SysopConsole& sysop;  // its status area is removed at the end of a local call
 };
 
 // Minutes used from logonMinute to now (both minutes of the day), with the minutes of today,

@@ -1,8 +1,8 @@
 #pragma once
-// The door for one call: the door layer with PCBoard's records and the terminal, the door's own
-// state and configuration, the error report file, the questionnaire with its answer files and
-// card check, the access upgrade, the screens, the main flow and close-down. main builds one and
-// runs it; a test can build two in one process.
+// The door for one call: the door layer with PCBoard's records and the terminal, the sysop
+// console, the door's own state and configuration, the error report file, the questionnaire
+// with its answer files and card check, the access upgrade, the screens, the main flow and
+// close-down. main builds one and runs it; a test can build two in one process.
 
 #include <functional>
 #include <memory>
@@ -24,6 +24,7 @@
 #include "questionnaire/card_check.h"
 #include "questionnaire/question_loop.h"
 #include "questionnaire/questionnaire_state.h"
+#include "sysop/sysop_features.h"
 #include "terminal/display_files.h"
 
 namespace qg {
@@ -53,6 +54,7 @@ class Door {
   QuestionnaireState& quiz() { return quiz_; }
   ErrorReport& reporter() { return report_; }
   DisplayFiles& displayFiles() { return displayFiles_; }
+  SysopFeatures& sysop() { return sysop_; }
   WorkLog& workLog() { return workLog_; }
   AnswerFiles& answerFiles() { return answerFiles_; }
   Questionnaire& questionnaire() { return questionnaire_; }
@@ -67,6 +69,8 @@ class Door {
   DoorConfig config_{quiz_.upgradeSettings};
   ErrorReport report_;
   DisplayFiles displayFiles_;
+  // Plugs itself into the door layer before start-up prepares the status area.
+  SysopFeatures sysop_;
   WorkLog workLog_;
   AnswerFiles answerFiles_;
   CardChecker cards_;
