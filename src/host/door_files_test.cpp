@@ -391,6 +391,13 @@ TEST_F(FailingWriteBackTest, AFullDiskIsTheWriteFailureReport) {
 }
 
 TEST_F(FailingWriteBackTest, AFileThatCannotBeCreatedIsCantOpen112) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+  // The sanitizer runtime needs free descriptors of its own to report, so a process left with
+  // none cannot run this case there; the ordinary build checks it.
+  GTEST_SKIP() << "needs a process without free descriptors";
+#endif
+#endif
   const std::string sys = test::PcboardSys(Caller(), 300);
   WriteSys(sys);
   WriteUsers(ThreeCallers());
