@@ -36,7 +36,6 @@ namespace {
 using Level = SetupFinding::Level;
 
 constexpr std::size_t kUserRecordSize = 400;
-constexpr std::size_t kReturnPointNameWidth = 12;
 constexpr std::string_view kAnswerTypes = "BCDGKLMNRUVWXZ";
 
 // The file layer's error lines and pauses are the door's; the check reports in its own lines.
@@ -394,14 +393,6 @@ class SetupCheck {
     if (queued_.insert(UpperCased(file)).second) pending_.push_back({file, namedBy});
   }
 
-  // A return point keeps 12 characters of the calling set's name.
-  void CheckReturnName(const std::string& setName, const std::string& where) {
-    if (setName.size() > kReturnPointNameWidth)
-      Add(Level::kError, where,
-          "the return to " + setName + " keeps only its first 12 characters (" +
-              setName.substr(0, kReturnPointNameWidth) + "), which the door cannot open");
-  }
-
   void CheckQuestionSets() {
     const std::string first = config_.Line(DoorConfig::kFirstQuestionSet);
     if (EmptyOrBlank(first)) {
@@ -434,7 +425,6 @@ class SetupCheck {
     if (position == 1) CheckAnswerFile(q, where);
     CheckAnswerType(q, where);
     if (q.branch()) {
-      if (q.returnAfterBranch()) CheckReturnName(setName, where);
       Enqueue(q.branchTarget(), where);
     }
   }
@@ -504,8 +494,6 @@ class SetupCheck {
       const ChoiceRecord c = RecordAt<ChoiceRecord>(*loaded, i);
       const std::string at = name + " record " + std::to_string(i + 1);
       if (!c.branch()) continue;
-      // The return goes to the set asking the question, whose name the caller names.
-      if (c.returnAfterBranch()) CheckReturnName(where.substr(0, where.find(" record ")), at);
       Enqueue(c.branchTarget(), at);
     }
     if (loaded->count > 0) Add(Level::kOk, name, std::to_string(loaded->count) + " choices");

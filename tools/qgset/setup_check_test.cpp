@@ -227,11 +227,6 @@ const Breakage kBreakages[] = {
      "ERROR SURVEY.DTA record 6: the file ends inside this record", 1},
     {"BranchToMissingSet", [](auto&, auto& r) { Remove(r, "QUIZ/EXTRA.DTA"); },
      "ERROR EXTRA.DTA: cannot be opened (FILE NOT FOUND), named by SURVEY.DTA record 5", 1},
-    {"ReturnToANameLongerThanAReturnPointKeeps",
-     [](auto&, auto& r) { ConfigLine(r, 9, "C:\\QUIZ\\SURVEY"); },
-     "ERROR C:\\QUIZ\\SURVEY.DTA record 5: the return to C:\\QUIZ\\SURVEY.DTA keeps only its "
-     "first 12 characters",
-     1},
     {"MissingChoiceFile", [](auto&, auto& r) { Remove(r, "QUIZ/COLOURS.MNU"); },
      "ERROR COLOURS.MNU: cannot be opened (FILE NOT FOUND), named by SURVEY.DTA record 3", 1},
     {"MissingAnswerList", [](auto&, auto& r) { Remove(r, "QUIZ/HOBBIES.LST"); },
