@@ -26,7 +26,7 @@ int MonthLength(int month, int year);
 
 // Carries a day beyond the end of its month into the months (and years) after it, and a day
 // below 1 back into the months before it, so that the result is a real date. February's length
-// is that of the year the carry has reached. The month must be 1 to 12.
+// is that of the year the carry has reached. A month outside 1 to 12 counts as the nearer end.
 void NormaliseDate(int& year, int& month, int& day);
 
 // The day number of a date given with its full year (1992, not 92).
