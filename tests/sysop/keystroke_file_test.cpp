@@ -79,8 +79,8 @@ TEST_F(KeystrokeFileTest, ASecondAltIClosesTheFileWithoutAsking) {
 }
 
 TEST_F(KeystrokeFileTest, ANameThatDoesNotExistOrNoNameDoesNothing) {
+  Start();
   for (const char* answer : {"NOFILE.TXT", ""}) {
-    Start();
     AltI(answer);
     EXPECT_FALSE(InUse()) << answer;
     EXPECT_TRUE(call.door->terminalState().stackedAnswers.empty()) << answer;

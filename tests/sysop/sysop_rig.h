@@ -45,6 +45,9 @@ class SysopCall {
   // Writes the board, builds the door and runs both start-up steps; -1, or the exit code of a
   // halt on the way.
   int Start(std::vector<std::string> params = {"NONE", "C:\\PCB"}) {
+    sysop.reset();
+    displayFiles.reset();
+    door.reset();
     board.Write();
     DoorOptions options;
     options.localTerminal = -1;
