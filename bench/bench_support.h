@@ -94,6 +94,9 @@ struct ProcessSpec {
   std::vector<Step> script;   // the caller's answers, in order
   // When set, the line is hung up this long after the marker (the idle figure).
   std::optional<Seconds> hangUpAfterMarker;
+  // A process still running this long after its start is stopped (a script that no longer
+  // fits the door's screens must not hang the benchmark).
+  Seconds deadline = 60;
 };
 
 struct ProcessResult {
@@ -106,6 +109,7 @@ struct ProcessResult {
   long maxRssKb = 0;
   std::size_t lineBytes = 0, screenBytes = 0;
   int status = 0;
+  bool stopped = false;  // ran past its deadline
   std::string lineText;  // everything the caller received
 };
 
@@ -150,6 +154,10 @@ class Session {
       result_.cpuAtHangUp = ProcessCpu(pid_);
       line_.CloseMaster();
       lineOpen_ = false;
+    }
+    if (!result_.stopped && Since(start_, now) > spec_.deadline) {
+      result_.stopped = true;
+      ::kill(pid_, SIGKILL);
     }
     if (!lineOpen_ && (!screen_ || !screenOpen_)) {
       Reap();
