@@ -11,6 +11,7 @@ namespace qg {
 namespace {
 
 constexpr std::int16_t kPageStopped = 1000;
+constexpr char kTranslationCommentChar = ';';
 
 // "FREE" and "NOTIME" in the password field mean no password.
 std::string PasswordOf(std::string field) {
@@ -25,6 +26,9 @@ bool FileAccess::FileAccessAllowed(std::string_view file, std::string_view list)
   const std::string dir = UpperCased(DirOf(file));
   const std::string name = FileNameOf(file);
   SettingsReader& reader = door_.settingsReader();
+  // A display request comes only from a prompt translation, which has read its file by now;
+  // from that first reading on, the reader's comment character is ";".
+  reader.commentChar = kTranslationCommentChar;
   reader.openfile(list);
   if (!reader.isOpen()) {
     if (list.empty()) door_.files().SetCurrentFileName(list);

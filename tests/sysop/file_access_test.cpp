@@ -213,6 +213,15 @@ TEST_F(FileAccessTest, AnEmptyAnswerRefusesWithoutANotice) {
   EXPECT_EQ(call.CallerLog(), "");
 }
 
+TEST_F(FileAccessTest, TheListsCommentsBeginWithASemicolon) {
+  // By the time a caller asks for a file, the prompt translation has made ";" the comment
+  // character of the reader: the remark is skipped and the line after it read whole.
+  call.board.users[1].expertMode = 'Y';
+  Start("; remark, of the sysop\r\n,NEWS,200,\r\n");
+  EXPECT_FALSE(Allowed());
+  EXPECT_EQ(call.door->settingsReader().commentChar, ';');
+}
+
 TEST_F(FileAccessTest, TheFirstMatchingLineDecides) {
   Start("C:\\BULL,OLD*,200,\r\n,NEWS,5,\r\nC:\\BULL,NEWS,200,\r\n");
   EXPECT_TRUE(Allowed());
