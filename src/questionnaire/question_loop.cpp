@@ -8,12 +8,15 @@
 #include "dosfile/text_file.h"
 #include "host/user_record.h"
 #include "questionnaire/answer_checks.h"
+#include "questionnaire/answer_files.h"
 #include "questionnaire/answer_services.h"
+#include "questionnaire/card_check.h"
 #include "questionnaire/node_vars.h"
 #include "questionnaire/questionnaire_state.h"
 #include "terminal/display.h"
 #include "terminal/display_files.h"
 #include "terminal/input.h"
+#include "terminal/output.h"
 #include "util/numbers.h"
 #include "util/strings.h"
 #include "util/text.h"
@@ -136,6 +139,19 @@ void Questionnaire::ShowTemplate(int min, int max) {
   display_.ShowLine("$GREEN$]");
 }
 
+void Questionnaire::ReadAnswerLine(const QuestionRecord& q, std::string& typed,
+                                   std::size_t maxLength) {
+  if (!IsCardQuestion(q)) {
+    input_.ReadLine(typed, maxLength);
+    return;
+  }
+  Output& out = display_.output();
+  out.HoldCapture(true);
+  input_.ReadLine(typed, maxLength);
+  out.HoldCapture(false);
+  if (out.host().CaptureOpen()) out.host().WriteCapture(MaskCardNumber(typed));
+}
+
 void Questionnaire::AskQuestion() {
   if (flags_.logoffRequested) return;
   QuestionRecord& q = state_.currentQuestion;
@@ -162,7 +178,7 @@ void Questionnaire::AskQuestion() {
     if (min != 0 || max != 0) ShowTemplate(min, max);
     display_.Show("  ");
     typed.clear();
-    input_.ReadLine(typed, static_cast<std::size_t>(max) + 1);
+    ReadAnswerLine(q, typed, static_cast<std::size_t>(max) + 1);
     state_.answerText = UpperCased(typed);
     q.SetText(QuestionRecord::kParameter, UpperCased(q.parameter()));
     // The caller is gone (carrier, time limit): nothing is judged or said any more.

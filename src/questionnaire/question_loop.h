@@ -52,6 +52,8 @@ class Questionnaire {
   Navigator& navigator() { return navigator_; }
 
  private:
+  // Reads the caller's answer; the echo of a card number reaches the capture file masked.
+  void ReadAnswerLine(const QuestionRecord& q, std::string& typed, std::size_t maxLength);
   void ShowDisplayFile();
   void ShowComment();
   void ShowTemplate(int min, int max);

@@ -576,3 +576,43 @@ TEST(CheckChoices, ChoiceBranchComesFromTheChoice) {
 
 }  // namespace
 }  // namespace qg
+
+namespace qg::quiztest {
+namespace {
+
+TEST(CardAnswerCapture, TheEchoReachesTheCaptureFileMaskedAndTheCallerAsTyped) {
+  QuizRig t;
+  t.r.host.captureOpen = true;
+  QuestionFixture q;
+  q.question = "YOUR CARD NUMBER?";
+  q.type = "V";
+  q.min = "13";
+  q.max = "19";
+  q.parameter = "VM";
+  t.SetQuestion(q);
+  t.Answers({"4111 1111 1111 1111"});
+  t.quiz.AskQuestion();
+  const std::string& captured = t.r.host.captured;
+  EXPECT_NE(captured.find("4111 11** **** 1111"), std::string::npos) << captured;
+  EXPECT_EQ(captured.find("1111 1111 1111"), std::string::npos) << captured;
+  EXPECT_EQ(captured.find("4111 1111"), std::string::npos) << "no digit echoed one by one";
+  EXPECT_NE(captured.find("YOUR CARD NUMBER?"), std::string::npos) << "the rest is captured";
+  EXPECT_NE(t.r.Caller().find("4111 1111 1111 1111"), std::string::npos) << "the caller's echo";
+}
+
+TEST(CardAnswerCapture, OtherAnswersAreCapturedAsShown) {
+  QuizRig t;
+  t.r.host.captureOpen = true;
+  QuestionFixture q;
+  q.question = "YOUR PHONE?";
+  q.type = "D";
+  q.min = "7";
+  q.max = "13";
+  t.SetQuestion(q);
+  t.Answers({"555-123-4567"});
+  t.quiz.AskQuestion();
+  EXPECT_NE(t.r.host.captured.find("555-123-4567"), std::string::npos) << t.r.host.captured;
+}
+
+}  // namespace
+}  // namespace qg::quiztest

@@ -41,7 +41,7 @@ void Output::SendOut(std::string_view text) {
   if (text.empty()) return;
   std::string out = Cut(text, kMaxText);
   if (!host_.LocalMode()) line_.SendText(out);
-  if (host_.CaptureOpen()) host_.WriteCapture(out);
+  if (!captureHeld_ && host_.CaptureOpen()) host_.WriteCapture(out);
   if (sysop_.PrintTheCall()) host_.PrintText(out);
   // The caller has had the bell; only the local screen stays silent.
   if (out.front() == kBel && !host_.CallerAlarmOn()) out.erase(0, 1);

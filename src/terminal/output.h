@@ -35,6 +35,10 @@ class Output {
   // (lineCount 9000): the next SendOut first shows the line "^K".
   void CancelOutput();
 
+  // While held, what is routed does not reach the capture file: the echo of a secret answer is
+  // recorded there only in the masked form its owner writes afterwards.
+  void HoldCapture(bool held) { captureHeld_ = held; }
+
   TerminalState& state() { return state_; }
   SerialLine& line() { return line_; }
   Console& console() { return console_; }
@@ -51,6 +55,7 @@ class Output {
   Console& console_;
   HostHooks& host_;
   SysopHooks& sysop_;
+  bool captureHeld_ = false;
 };
 
 }  // namespace qg
