@@ -245,6 +245,19 @@ TEST(ShowFile, LinesReachTheCallerAsTheirModeSays) {
   }
 }
 
+TEST(ShowFile, WithoutPagePausesALongFileIsShownToItsEnd) {
+  FileRig t;
+  t.settings.pageLength = 0;  // no "More:" for this caller
+  std::string file;
+  for (int i = 1; i <= 1500; ++i) file += "line " + std::to_string(i) + "\r\n";
+  t.Write("LONG", file);
+  t.state.lineCount = 1;
+  t.displayFiles.ShowFile("LONG", DisplayMode::Ordinary);
+  const std::string shown = t.Caller();
+  EXPECT_NE(shown.find("line 1500\r\n"), std::string::npos);
+  EXPECT_EQ(shown.find("More:"), std::string::npos);
+}
+
 TEST(ShowFile, LongLineIsShownInPiecesWithAPageCheckBeforeEach) {
   FileRig r;
   r.Write("LONG", std::string(450, 'X') + "\n");

@@ -19,6 +19,8 @@ constexpr char kLf = 10;
 constexpr std::int16_t kCancelPending = 8000;
 constexpr std::int16_t kRedrawPending = 2000;
 constexpr std::int16_t kCancelMark = 9000;
+// The last value of the counting range: one more would read as "the caller stopped the display".
+constexpr std::int16_t kLastCountedLine = 999;
 
 }  // namespace
 
@@ -54,7 +56,9 @@ void Output::NewLine() {
   host_.CheckCarrier();
   SendOut(std::string_view(&kCr, 1));
   SendOut(std::string_view(&kLf, 1));
-  ++state_.lineCount;
+  // Without page pauses nothing resets the count; counting on into 1000 would stop every
+  // display after 999 lines as if the caller had answered "N" at "More:".
+  if (state_.lineCount != kLastCountedLine) ++state_.lineCount;
 }
 
 void Output::CancelOutput() {

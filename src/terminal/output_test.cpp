@@ -147,6 +147,19 @@ TEST(CancelOutput, TheCallersCtrlKCancels) {
   EXPECT_EQ(r.state.stackedAnswers.str(), "");
 }
 
+TEST(NewLine, CountingStopsShortOfTheStoppedRange) {
+  struct Case {
+    std::int16_t before, after;
+  };
+  for (Case c : {Case{998, 999}, Case{999, 999}, Case{-1, 0}, Case{1000, 1001}, Case{2000, 2001},
+                 Case{-30000, -29999}}) {
+    DisplayRig r;
+    r.state.lineCount = c.before;
+    r.display.NewLine();
+    EXPECT_EQ(r.state.lineCount, c.after) << c.before;
+  }
+}
+
 TEST(NewLine, SendsCrAndLfAsTwoTextsAndCountsTheLine) {
   DisplayRig r;
   r.state.lineCount = 4;
