@@ -1,0 +1,351 @@
+// Whole calls of the quizgate program on a board on disk: the caller on a pseudo-terminal
+// answers the title, the intro and the question sets, and the files the door leaves behind
+// (the caller's USERS record, PCBOARD.SYS, USERS.SYS, the answer files, the upgrade log, the
+// caller log) are compared with what the upgrade and the logoff must make of them. Expected
+// bytes are built from the documented offsets, never from the door's own records.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e2e/call_rig.h"
+#include "support/board_fixtures.h"
+#include "support/door_board.h"
+#include "upgrade/upgrade_fixtures_test.h"
+
+namespace qg {
+namespace {
+
+using e2e::CallerTerminal;
+using e2e::CrLf;
+using e2e::kStars;
+using e2e::Outcome;
+using e2e::Process;
+
+constexpr std::size_t npos = std::string::npos;
+const std::string kToday = "@1992-12-02 10:00:00";
+const std::string kStamp = "Via QuizGate 3.12 on  12-02-92";
+
+// The board's sample configuration: title and intro, the first set FIRST.DTA, an upgrade log,
+// a maximum upgrade level of 20, and the six upgrade settings.
+std::vector<std::string> SampleConfig() {
+  return {"I",           "Test Board", " ",  "2",         " ",   "INTRO", " ",
+          "UPGRADE.LOG", "FIRST.DTA",  "20", "Continue?", " ",   "Y",     "Registered already.",
+          "Y",           "Y",          "Y",  "N",         "+10", "90",    "2048",
+          "+100",        "+30",        "3"};
+}
+
+const char* const kFirstSet = R"(conferences = 9
+[[question]]
+comment = "About you"
+text = "YOUR NAME?"
+min = 1
+max = 20
+type = "B"
+record_question = true
+record_answer = true
+answer_file = 'FIRST.ANS'
+answer_kind = "ANS"
+
+[[question]]
+text = "FAVOURITE COLOUR?"
+min = 1
+max = 10
+type = "W"
+parameter = "BLUE"
+branch = "SECOND.DTA"
+return = true
+record_question = true
+record_answer = true
+
+[[question]]
+text = "YOUR CITY?"
+min = 1
+max = 24
+type = "B"
+record_question = true
+record_answer = true
+)";
+
+const char* const kCardSet = R"(conferences = 9
+[[question]]
+text = "CARD NUMBER?"
+min = 13
+max = 20
+type = "V"
+parameter = "VM"
+upgrade = true
+values = ["+20", "~", "~", "~", "~", "~"]
+record_question = true
+record_answer = true
+answer_file = 'SECOND.ANS'
+answer_kind = "ANS"
+conference_flags = [3]
+)";
+
+class WholeCall : public ::testing::Test {
+ protected:
+  WholeCall() {
+    board.users[1].securityLevel = 10;
+    board.users[1].expirationDate = "921215";
+    board.datLines[0] = "PCBoard version 14.1";
+  }
+
+  // Writes the board, the configuration, the intro file and the question sets.
+  void WriteBoard() {
+    board.Write();
+    board.dir.Write("QUIZ.CFG", CrLf(config));
+    board.dir.Write("INTRO", "Welcome to the questionnaire.\r\n");
+    board.dir.Write("CARD.CAN", "4000-0000-0000-0002\r\n");
+    for (const auto& [name, source] : sets) {
+      board.dir.Write(name + ".toml", source);
+      ASSERT_EQ(e2e::BuildQuestionFile(board.dir.File(name + ".toml"), board.dir.File(name)), 0)
+          << name;
+    }
+  }
+
+  // The door for a remote caller on the terminal's line.
+  std::unique_ptr<Process> StartRemote(const std::string& fakeTime = kToday) {
+    return std::make_unique<Process>(e2e::DoorCommand({"QUIZ.CFG", "C:\\PCB"}, fakeTime), -1,
+                                     std::vector<std::string>{"COMDEV=" + caller.SlaveName()});
+  }
+
+  // Title and intro answered: the position after the intro's question.
+  std::size_t PassTitleAndIntro() {
+    std::size_t at = caller.Answer("] to continue...", "\r");
+    EXPECT_NE(at, npos) << caller.Received();
+    at = caller.WaitFor("Welcome to the questionnaire.", at);
+    EXPECT_NE(at, npos) << caller.Received();
+    at = caller.Answer("Continue? ", "Y\r", at);
+    EXPECT_NE(at, npos) << caller.Received();
+    return at;
+  }
+
+  std::string UserRecord(int index = 1) const {
+    return board.dir.Read("PCB/MAIN/USERS").substr(static_cast<std::size_t>(index) * 400, 400);
+  }
+  std::string Sys() const { return board.dir.Read("PCB/PCBOARD.SYS"); }
+
+  test::DoorBoard board;
+  CallerTerminal caller;
+  std::vector<std::string> config = SampleConfig();
+  std::vector<std::pair<std::string, std::string>> sets = {{"FIRST.DTA", kFirstSet},
+                                                           {"SECOND.DTA", kCardSet}};
+};
+
+TEST_F(WholeCall, ARemoteCallThroughBranchReturnAndCardIsUpgradedAndRecorded) {
+  WriteBoard();
+  const std::string usersBefore = board.dir.Read("PCB/MAIN/USERS");
+  const std::string sysBefore = Sys();
+  auto door = StartRemote();
+
+  std::size_t at = PassTitleAndIntro();
+  at = caller.WaitFor("About you", at);
+  ASSERT_NE(at, npos) << caller.Received();
+  at = caller.Answer("YOUR NAME?", "John\r", at);
+  at = caller.Answer("FAVOURITE COLOUR?", "blue\r", at);
+  at = caller.Answer("CARD NUMBER?", "4539 1488 0343 6467\r", at);
+  ASSERT_NE(at, npos) << caller.Received();
+  at = caller.WaitFor("Please Wait ... Verifying", at);
+  at = caller.WaitFor("Card was verified as a valid VISA Card Number.", at);
+  ASSERT_NE(at, npos) << caller.Received();
+  at = caller.Answer("YOUR CITY?", "Springfield\r", at);
+  ASSERT_NE(at, npos) << caller.Received();
+
+  at = caller.WaitFor("Press (Enter) to continue:", at);
+  ASSERT_NE(at, npos) << caller.Received();
+  EXPECT_EQ(caller.Row(8), " That's it.  All done!");
+  EXPECT_EQ(caller.Row(10), "     Your security level is           :  30");
+  EXPECT_EQ(caller.Row(11), "     Today your time limit is         :  90");
+  EXPECT_EQ(caller.Row(12), "     Today you may download           :  2048 K bytes");
+  // +30 days from an expiry date still ahead (12-15-92), over the year's end.
+  EXPECT_EQ(caller.Row(13), "     Your registration will expire on :  01-14-93");
+  caller.Type("\r");
+  ASSERT_NE(caller.WaitFor("Returning to", at), npos) << caller.Received();
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 30) << "10, +20 from the verified card's upgrade values";
+  EXPECT_EQ(caller.Row(20).find("Returning to  Test Board"), 28u) << caller.Row(20);
+
+  // The caller's record: only the fields of the upgrade and the stamp differ.
+  test::UserFields after = board.users[1];
+  after.securityLevel = 30;
+  after.expiredSecurityLevel = 3;
+  after.extraDownloadK = 100;
+  after.expirationDate = "930114";
+  after.comment2 = kStamp;
+  std::string expected = test::UserRecordBytes(after);
+  expected[193] = 0x01 | 0x08;  // conference 3 registered by the card question
+  expected[203] = 0x01 | 0x08;  // and selected
+  EXPECT_EQ(UserRecord(1), expected);
+  EXPECT_EQ(board.dir.Read("PCB/MAIN/USERS").substr(0, 400), usersBefore.substr(0, 400));
+
+  // PCBOARD.SYS: the same length, the new time limit and download allowance; the minutes
+  // left (109) are the door's last count.
+  const std::string sys = Sys();
+  ASSERT_EQ(sys.size(), sysBefore.size());
+  test::CallerSys newCaller = board.caller;
+  newCaller.timeLimit = 90;
+  newCaller.downloadLimitK = 2048;
+  std::string expectedSys = test::PcboardSys(newCaller);
+  expectedSys.replace(109, 2, sys.substr(109, 2));
+  EXPECT_EQ(sys, expectedSys);
+  const int left = static_cast<unsigned char>(sys[109]) | static_cast<unsigned char>(sys[110]) << 8;
+  EXPECT_GE(left, 50);
+  EXPECT_LE(left, 90);
+
+  const std::string header = CrLf({"", kStars, "From: JOHN DOE, 12-02-92 (10:00)"});
+  const std::string cardAnswer =
+      "A: 4539 14** **** 6467 -- Card was verified as a valid VISA Card Number.";
+  // The calling set's answer file goes on after the return, without a second header.
+  EXPECT_EQ(board.dir.Read("FIRST.ANS"),
+            header + CrLf({"C: About you", "Q: YOUR NAME?", "A: John", "Q: FAVOURITE COLOUR?",
+                           "A: blue", " ", "Q: YOUR CITY?", "A: Springfield", " "}));
+  EXPECT_EQ(board.dir.Read("SECOND.ANS"), header + CrLf({"Q: CARD NUMBER?", cardAnswer, " "}));
+
+  EXPECT_EQ(board.dir.Read("UPGRADE.LOG"),
+            header + CrLf({"C: About you", "Q: YOUR NAME?", "A: John", "Q: FAVOURITE COLOUR?",
+                           "A: blue", "Q: CARD NUMBER?", cardAnswer, "Q: YOUR CITY?",
+                           "A: Springfield", "===  Information contained in the User record  ===",
+                           "C: Old expire date = 12-15-92", "C: New expire date = 01-14-93",
+                           "C: Old Security = 10", "C: New Security = 30",
+                           "C: City, State = SPRINGFIELD, IL         ",
+                           "C: Business Phone = 555-123-4567 ", "C: Home Phone = 555-765-4321 ",
+                           "C: SysOp defined comment 1 = " + std::string(30, ' '),
+                           "C: SysOp defined comment 2 = " + kStamp}));
+  EXPECT_FALSE(board.dir.Exists("LOG.TMP")) << "the work log is deleted once appended";
+  EXPECT_FALSE(board.dir.Exists("QUIZGATE.ERR")) << board.dir.Read("QUIZGATE.ERR");
+
+  EXPECT_EQ(board.CallerLog(),
+            test::DoorBoard::LogLine("      Registered by QuizGate 3.12 at 10:00") +
+                test::DoorBoard::LogLine("      Old Security    = 10       New Security    = 30"));
+}
+
+TEST_F(WholeCall, AMissingPcboardDatEndsWith99AndChangesNoFileOfTheBoard) {
+  WriteBoard();
+  std::filesystem::remove(board.dir.File("PCB/PCBOARD.DAT"));
+  const std::string usersBefore = board.dir.Read("PCB/MAIN/USERS");
+  const std::string sysBefore = Sys();
+  // Ten times the speed, so the fatal path's fifteen seconds pass quickly.
+  auto door = StartRemote("@1992-12-02 10:00:00 x10");
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 99);
+  const std::string report = board.dir.Read("$door.err");
+  EXPECT_NE(report.find("PCBOARD.DAT"), npos) << report;
+  EXPECT_NE(report.find(" in QuizGate 3.40 of 04-01-91\r\n"), npos) << report;
+  EXPECT_EQ(board.dir.Read("PCB/MAIN/USERS"), usersBefore);
+  EXPECT_EQ(Sys(), sysBefore);
+  EXPECT_FALSE(board.dir.Exists("PCB/MAIN/CALLER"));
+  EXPECT_FALSE(board.dir.Exists("UPGRADE.LOG"));
+  EXPECT_FALSE(board.dir.Exists("LOG.TMP"));
+  EXPECT_FALSE(board.dir.Exists("FIRST.ANS"));
+}
+
+TEST_F(WholeCall, AHangUpInTheMiddleLogsTheCallerOffWithoutUpgrade) {
+  board.users[1].lastDateOn = "921201";
+  board.users[1].lastTimeOn = "09:30";
+  board.users[1].minutesUsedToday = 30;
+  WriteBoard();
+  const std::string sysBefore = Sys();
+  auto door = StartRemote();
+  std::size_t at = PassTitleAndIntro();
+  at = caller.Answer("YOUR NAME?", "John\r", at);
+  ASSERT_NE(caller.WaitFor("FAVOURITE COLOUR?", at), npos) << caller.Received();
+  caller.HangUp();
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 10) << "the level the caller came with";
+
+  // Logoff accounting: a new day, so today's minutes start again from the one minute used.
+  test::UserFields after = board.users[1];
+  after.lastDateOn = "921202";
+  after.lastTimeOn = "10:00";
+  after.minutesUsedToday = 1;
+  after.comment2 = kStamp;
+  EXPECT_EQ(UserRecord(1), test::UserRecordBytes(after));
+
+  // The logged-off PCBOARD.SYS: bytes 9 to 127 blank, the rest as it was.
+  std::string expectedSys = sysBefore;
+  expectedSys.replace(9, 119, std::string(119, ' '));
+  EXPECT_EQ(Sys(), expectedSys);
+
+  EXPECT_EQ(board.CallerLog(),
+            test::DoorBoard::LogLine("      Carrier Lost ...") +
+                test::DoorBoard::LogLine("      Minutes Used: 1") +
+                test::DoorBoard::LogLine("12-02-92 (10:00)  JOHN DOE Off Thru QuizGate") +
+                test::DoorBoard::LogLine(kStars));
+  const std::string log = board.dir.Read("UPGRADE.LOG");
+  EXPECT_EQ(log.find("==="), npos) << log;
+  EXPECT_EQ(log.find("FAVOURITE"), npos) << log;
+}
+
+// ---- PCBoard 14.5 ----
+
+class UsersSysCall : public WholeCall {
+ protected:
+  UsersSysCall() {
+    board.datLines[0] = "PCBoard version 14.5";
+    board.users[1].expirationDate = "000000";
+    config[22] = "30";  // thirty days from today
+    sets = {{"FIRST.DTA", R"(conferences = 9
+[[question]]
+text = "REGISTER?"
+min = 1
+max = 3
+type = "W"
+parameter = "YES"
+upgrade = true
+values = ["~", "~", "~", "~", "~", "~"]
+conference_flags = [2, 5]
+)"}};
+    usersSys.security = 10;
+    usersSys.bitFieldBytes = std::string("\x01\x00\x40", 3);
+  }
+  upgradetest::UsersSysFile usersSys;
+};
+
+TEST_F(UsersSysCall, TheRecordAndConferenceFieldOneChangeAndTheRestStaysByteForByte) {
+  WriteBoard();
+  board.dir.Write("PCB/USERS.SYS", usersSys.Bytes());
+  auto door = StartRemote();
+  std::size_t at = PassTitleAndIntro();
+  at = caller.Answer("REGISTER?", "yes\r", at);
+  at = caller.WaitFor("Press (Enter) to continue:", at);
+  ASSERT_NE(at, npos) << caller.Received();
+  EXPECT_EQ(caller.Row(13), "     Your registration will expire on :  01-01-93");
+  caller.Type("\r");
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 20);
+
+  upgradetest::UsersSysFile want = usersSys;
+  want.security = 20;         // +10
+  want.expiredSecurity = 3;   // 3
+  want.download188 = 2048;    // 2048
+  want.extra192 = 300 + 100;  // +100
+  want.extra208 = 100 + 100;  // +100
+  want.expiryDay = 33969;     // 1 January 1993, thirty days after 2 December 1992
+  want.comment2 = kStamp + " ";
+  // Field 1: conference 0 always, 2 and 5 from the answer, bit 14 as it was; fields 2 and 3
+  // untouched.
+  want.bitFieldBytes = std::string("\x25\x00\x40", 3);
+  std::string expected = want.Bytes();
+  expected[39] = 1;  // the updated flag
+  EXPECT_EQ(board.dir.Read("PCB/USERS.SYS"), expected);
+
+  // The caller's USERS record gets the levels, but its expiry date stays in this form, and
+  // its conference maps are left to USERS.SYS.
+  test::UserFields after = board.users[1];
+  after.securityLevel = 20;
+  after.expiredSecurityLevel = 3;
+  after.extraDownloadK = 100;
+  after.comment2 = kStamp;
+  EXPECT_EQ(UserRecord(1), test::UserRecordBytes(after));
+}
+
+}  // namespace
+}  // namespace qg
