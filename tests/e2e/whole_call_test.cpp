@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,6 +283,119 @@ TEST_F(WholeCall, AHangUpInTheMiddleLogsTheCallerOffWithoutUpgrade) {
   EXPECT_EQ(log.find("==="), npos) << log;
   EXPECT_EQ(log.find("FAVOURITE"), npos) << log;
 }
+
+// ---- calls that end before the upgrade, or upgrade differently ----
+
+const char* const kNameSet = R"(conferences = 9
+[[question]]
+text = "YOUR NAME?"
+min = 1
+max = 20
+type = "B"
+)";
+
+struct EndingCase {
+  std::string name;
+  std::function<void(test::DoorBoard&, std::vector<std::string>&)> arrange;
+  std::string fakeTime;
+  std::vector<std::pair<std::string, std::string>> script;  // prompt, keys
+  std::string shown;                                        // the caller sees it
+  int exitCode;
+  std::vector<std::string> callerLog;  // each a caller-log line
+  bool loggedOff;                      // PCBOARD.SYS written in its logged-off form
+  bool upgradeLogged;                  // the caller's block reached the upgrade log
+};
+
+std::string LogLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += test::DoorBoard::LogLine(l);
+  return out;
+}
+
+class EndingCall : public WholeCall, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EndingCall, EndsAsTheCallRequires) {
+  const EndingCase& c = GetParam();
+  sets = {{"FIRST.DTA", kNameSet}};
+  board.users[1].lastDateOn = "921201";
+  c.arrange(board, config);
+  WriteBoard();
+  const std::string sysBefore = Sys();
+  auto door = StartRemote(c.fakeTime);
+  std::size_t at = 0;
+  for (const auto& [prompt, keys] : c.script) {
+    at = caller.Answer(prompt, keys, at);
+    ASSERT_NE(at, npos) << prompt << "\n" << caller.Received();
+  }
+  ASSERT_NE(caller.WaitFor(c.shown, at), npos) << caller.Received();
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, c.exitCode);
+  EXPECT_EQ(board.CallerLog(), LogLines(c.callerLog));
+  std::string loggedOffSys = sysBefore;
+  loggedOffSys.replace(9, 119, std::string(119, ' '));
+  EXPECT_EQ(Sys() == loggedOffSys, c.loggedOff);
+  EXPECT_EQ(board.dir.Read("UPGRADE.LOG").find("===  Information") != npos, c.upgradeLogged)
+      << board.dir.Read("UPGRADE.LOG");
+  EXPECT_EQ(UserRecord(1)[107], static_cast<char>(c.exitCode)) << "the exit code is the level";
+}
+
+const std::string kOffThru = "12-02-92 (10:00)  JOHN DOE Off Thru QuizGate";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndingCall,
+    ::testing::Values(EndingCase{"GoodbyeAtTheIntro",
+                                 [](test::DoorBoard&, std::vector<std::string>&) {},
+                                 kToday,
+                                 {{"] to continue...", "\r"}, {"Continue? ", "g\r"}},
+                                 "Returning to",
+                                 10,
+                                 {"      Minutes Used: 1", kOffThru, kStars},
+                                 true,
+                                 false},
+                      // On at 10:00 with five minutes, and it is 10:05 now.
+                      EndingCase{"TimeRunsOut",
+                                 [](test::DoorBoard& b, std::vector<std::string>&) {
+                                   b.caller.timeLimit = 5;
+                                 },
+                                 "@1992-12-02 10:05:00",
+                                 {},
+                                 "Time Limit Exceeded!",
+                                 10,
+                                 {"      Time Limit Exceeded!", "      Minutes Used: 6",
+                                  "12-02-92 (10:05)  JOHN DOE Off Thru QuizGate", kStars},
+                                 true,
+                                 false},
+                      EndingCase{"AboveTheMaximumWithoutTheQuestionnaire",
+                                 [](test::DoorBoard& b, std::vector<std::string>& cfg) {
+                                   b.users[1].securityLevel = 30;
+                                   cfg[12] = "N";
+                                 },
+                                 kToday,
+                                 {},
+                                 "Registered already.",
+                                 30,
+                                 {},
+                                 false,
+                                 false},
+                      // Expired yesterday: the questionnaire runs at the expired level, and the
+                      // upgrade gives back the level the caller came with, not that plus 10.
+                      EndingCase{"ExpiredCallerGetsTheEntryLevelBack",
+                                 [](test::DoorBoard& b, std::vector<std::string>&) {
+                                   b.users[1].expirationDate = "921201";
+                                 },
+                                 kToday,
+                                 {{"] to continue...", "\r"},
+                                  {"Continue? ", "\r"},
+                                  {"YOUR NAME?", "John\r"},
+                                  {"Press (Enter) to continue:", "\r"}},
+                                 "Returning to",
+                                 10,
+                                 {"      Registered by QuizGate 3.12 at 10:00",
+                                  "      Old Security    = 10       New Security    = 10"},
+                                 false,
+                                 true}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 // ---- PCBoard 14.5 ----
 
