@@ -397,6 +397,63 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
+// ---- twenty nodes ----
+
+TEST_F(WholeCall, TwentyNodesFinishingTogetherLeaveTwentyWholeBlocksInOneUpgradeLog) {
+  constexpr int kNodes = 20;
+  sets = {{"FIRST.DTA", kNameSet}};
+  config[4] = "N";   // no title
+  config[5] = " ";   // no intro file
+  config[10] = "";   // and no intro question
+  config[11] = "N";  // no confirmation screen
+  board.users.resize(kNodes + 1);
+  board.users[1].expirationDate = "000000";
+  WriteBoard();
+  std::vector<std::unique_ptr<CallerTerminal>> callers;
+  std::vector<std::unique_ptr<Process>> doors;
+  for (int k = 1; k <= kNodes; ++k) {
+    const std::string node = "NODE" + std::to_string(k);
+    std::vector<std::string> dat = board.datLines;
+    dat[0] = "PCBoard version 14.1";
+    dat[89] = "-1";  // a multi-node board
+    dat[90] = std::to_string(k);
+    board.dir.Write(node + "/PCBOARD.DAT", test::PcboardDat(dat));
+    test::CallerSys sys = board.caller;
+    sys.userRecordNumber = static_cast<std::uint16_t>(k + 1);
+    sys.fullName = "CALLER " + std::to_string(k);
+    board.dir.Write(node + "/PCBOARD.SYS", test::PcboardSys(sys));
+    callers.push_back(std::make_unique<CallerTerminal>());
+    doors.push_back(std::make_unique<Process>(
+        e2e::DoorCommand({"QUIZ.CFG", "C:\\" + node}, kToday), -1,
+        std::vector<std::string>{"COMDEV=" + callers.back()->SlaveName()}));
+  }
+  // Every caller is asked before any answers, so that all twenty finish together.
+  for (auto& c : callers) ASSERT_NE(c->WaitFor("YOUR NAME?"), npos) << c->Received();
+  for (int k = 1; k <= kNodes; ++k) callers[k - 1]->Type("answer " + std::to_string(k) + "\r");
+  for (int k = 1; k <= kNodes; ++k) {
+    const Outcome end = doors[k - 1]->Wait(90);
+    ASSERT_TRUE(end.exited) << "node " << k;
+    EXPECT_EQ(end.code, 20) << "node " << k;
+  }
+
+  const std::string log = board.dir.Read("UPGRADE.LOG");
+  std::size_t total = 0;
+  for (int k = 1; k <= kNodes; ++k) {
+    const std::string block = CrLf(
+        {"", kStars, "From: CALLER " + std::to_string(k) + ", 12-02-92 (10:00)", "Q: YOUR NAME?",
+         "A: answer " + std::to_string(k), "===  Information contained in the User record  ===",
+         "C: New expire date = 01-01-93", "C: Old Security = 10", "C: New Security = 20",
+         "C: City, State = SPRINGFIELD, IL         ", "C: Business Phone = 555-123-4567 ",
+         "C: Home Phone = 555-765-4321 ", "C: SysOp defined comment 1 = " + std::string(30, ' '),
+         "C: SysOp defined comment 2 = " + kStamp});
+    EXPECT_NE(log.find(block), npos) << "node " << k << "\n" << log;
+    total += block.size();
+    EXPECT_FALSE(board.dir.Exists("LOG" + std::to_string(k) + ".TMP")) << "node " << k;
+  }
+  EXPECT_EQ(log.size(), total) << "nothing but the twenty blocks";
+  EXPECT_FALSE(board.dir.Exists("QUIZGATE.ERR")) << board.dir.Read("QUIZGATE.ERR");
+}
+
 // ---- PCBoard 14.5 ----
 
 class UsersSysCall : public WholeCall {
