@@ -285,12 +285,15 @@ TEST(QuizgateProgram, ARemoteCallIsToldOfTheEventAndHandedBack) {
   Program door({"NONE", "C:\\PCB"}, -1, "@1992-12-02 01:00:00");
   const Exit e = door.Wait();
   EXPECT_TRUE(e.exited);
-  EXPECT_EQ(e.code, 0);
-  ASSERT_TRUE(caller.WaitFor("because an event")) << caller.Text();
-  EXPECT_NE(caller.Text().find(
-                "Time limit reduced from (120) because an event is scheduled in 55 minutes.\n"),
+  // Without a configuration file the door goes straight to its parting screen and hands the
+  // caller back with the level PCBoard passed.
+  EXPECT_EQ(e.code, 10);
+  // The parting screen clears the notice away, so it is looked for in what the line carried.
+  ASSERT_TRUE(caller.pty().WaitFor("because an event")) << caller.pty().Received();
+  EXPECT_NE(caller.pty().Received().find(
+                "Time limit reduced from (120) because an event is scheduled in 55 minutes.\r\n"),
             std::string::npos)
-      << caller.Text();
+      << caller.pty().Received();
 }
 
 TEST(QuizgateProgram, AMissingUsersFileIsReportedInTheCallerLogAndEndsWith99) {
