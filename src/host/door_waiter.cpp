@@ -24,6 +24,7 @@ void NoteGone(const pollfd& p, int& dead) {
 }  // namespace
 
 void DoorWaiter::WaitForInput(int timeoutMs) {
+  line_.FlushOutput();
   console_.Flush();
   // A signal already noted waits to be taken by the next check; the pipe would only keep
   // waking the wait until then.
@@ -42,6 +43,7 @@ bool DoorWaiter::LocalKeyPressed() {
 }
 
 std::uint8_t DoorWaiter::ReadLocalKey() {
+  if (!console_.KeyPressed()) line_.FlushOutput();
   return console_.ReadKey();
 }
 

@@ -61,6 +61,14 @@ void Console::Write(std::string_view bytes) {
   Changed();
 }
 
+bool Console::KeyPressedEvery(std::int64_t ms) {
+  if (keyboard_.HasCode()) return true;
+  const std::int64_t now = clock_.MonotonicMs();
+  if (now - lastKeyLookMs_ < ms) return false;
+  lastKeyLookMs_ = now;
+  return keyboard_.KeyPressed();
+}
+
 std::uint8_t Console::ReadKey() {
   if (!keyboard_.KeyPressed()) Flush();
   return keyboard_.ReadKey();

@@ -46,6 +46,9 @@ class Console {
 
   // Local screen and keyboard services.
   bool KeyPressed() { return keyboard_.KeyPressed(); }
+  // KeyPressed, with the keyboard itself read only when the last such look is at least ms old
+  // on the clock; codes already read are always seen.
+  bool KeyPressedEvery(std::int64_t ms);
   std::uint8_t ReadKey();
   int CursorColumn() const { return screen_.CursorColumn(); }
   int CursorRow() const { return screen_.CursorRow(); }
@@ -84,6 +87,7 @@ class Console {
   ConsoleDevice device_;
   ScreenRenderer renderer_;
   LocalKeyboard keyboard_;
+  std::int64_t lastKeyLookMs_ = -1000000;
 };
 
 // The video path the environment chooses: PCB containing "/BIO" or OVCRT set.

@@ -6,6 +6,8 @@
 #include "dosfile/door_flags.h"
 #include "terminal/display.h"
 #include "terminal/input.h"
+#include "terminal/output.h"
+#include "terminal/serial_line.h"
 #include "terminal/terminal_state.h"
 #include "util/strings.h"
 #include "util/text.h"
@@ -287,7 +289,11 @@ void DisplayFiles::ShowFile(std::string_view name, DisplayMode mode) {
     }
   } closer{files_, handle, buffer};
 
-  Showing(*this, handle, mode, buffer).Run();
+  {
+    // A display file goes to the caller in large writes, not line by line.
+    CollectedOutput collected(display_.output().line());
+    Showing(*this, handle, mode, buffer).Run();
+  }
 
   display_.output().sysop().DrawStatus(0);
   if (display_.state().lineCount >= kRedrawPending) display_.state().lineCount = 1;

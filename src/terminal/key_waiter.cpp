@@ -24,6 +24,7 @@ void NoteGone(const pollfd& p, int& dead) {
 }  // namespace
 
 void PollKeyWaiter::WaitForInput(int timeoutMs) {
+  line_.FlushOutput();
   pollfd fds[2] = {{Watched(line_.Fd(), deadLine_), POLLIN, 0},
                    {Watched(console_.KeyboardFd(), deadKeyboard_), POLLIN, 0}};
   // poll leaves out entries with a negative descriptor; with none it is a plain sleep.
@@ -37,6 +38,7 @@ bool PollKeyWaiter::LocalKeyPressed() {
 }
 
 std::uint8_t PollKeyWaiter::ReadLocalKey() {
+  if (!console_.KeyPressed()) line_.FlushOutput();
   return console_.ReadKey();
 }
 

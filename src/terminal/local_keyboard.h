@@ -18,6 +18,8 @@ class LocalKeyboard {
 
   // Reads what the terminal has sent; true when a code is waiting.
   bool KeyPressed();
+  // A code already read waits; the terminal is not looked at.
+  bool HasCode() const { return decoder_.HasCode(); }
   // The next code (0 introduces an extended key whose scan code follows). Blocks in poll(2)
   // until a key comes; headless or after the terminal hung up it returns 255 (nothing).
   std::uint8_t ReadKey();

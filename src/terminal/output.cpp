@@ -21,6 +21,9 @@ constexpr std::int16_t kRedrawPending = 2000;
 constexpr std::int16_t kCancelMark = 9000;
 // The last value of the counting range: one more would read as "the caller stopped the display".
 constexpr std::int16_t kLastCountedLine = 999;
+// While the line collects output (a display file shown), the keyboard is read at most this
+// often; a key still reaches the door long before a person notices.
+constexpr std::int64_t kLocalKeyLookMs = 5;
 
 }  // namespace
 
@@ -77,10 +80,15 @@ void Output::ShowCancelMark() {
 // the keyboard, so none is lost.
 void Output::TakeLocalKey() {
   if (state_.typeAhead.size() >= decltype(state_.typeAhead)::kCapacity) return;
-  if (!console_.KeyPressed()) return;
+  const bool pressed =
+      line_.collecting() ? console_.KeyPressedEvery(kLocalKeyLookMs) : console_.KeyPressed();
+  if (!pressed) return;
   std::uint8_t key = console_.ReadKey();
   switch (key) {
     case kExtendedKey:
+      // The sysop's key may show, wait or hand the terminal over: the caller has what was
+      // sent before it.
+      line_.FlushOutput();
       sysop_.SysopKey(console_.ReadKey());
       break;
     case kCtrlK:

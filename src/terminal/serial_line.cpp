@@ -19,6 +19,11 @@ constexpr std::size_t kReadChunk = 512;
 // Bounds one pump's reading, so that a caller who floods the line cannot hold the door in it.
 constexpr int kMaxReadsPerPump = 8;
 constexpr std::size_t kSendPiece = 255;
+// While output is collected: the direct driver's stage is written when it holds this much,
+// the ring driver's transmit ring is moved to the line when it holds this much (below the
+// high-water mark, so that a line taking everything never makes a send wait).
+constexpr std::size_t kDirectStageSize = 4096;
+constexpr std::uint16_t kRingStageSize = 2048;
 
 std::uint16_t AddDelta(std::uint16_t counter, std::uint32_t now, std::uint32_t before) {
   return static_cast<std::uint16_t>(counter + (now - before));
@@ -75,6 +80,7 @@ void SerialLine::OpenPort() {
 }
 
 void SerialLine::ClosePort() {
+  FlushOutput();
   if (HasLine() && !closed_) {
     if (!settings_.serialBios) WaitSent();
     device_->Restore();
@@ -164,6 +170,7 @@ void SerialLine::TransmitAvailable() {
 void SerialLine::LoseCarrier() {
   hungUp_ = true;
   tx_.Reset();  // nothing more can be sent
+  stage_.clear();
 }
 
 void SerialLine::Kick() {
@@ -197,7 +204,9 @@ void SerialLine::WaitTxDownTo(std::uint16_t mark) {
 }
 
 void SerialLine::WaitSent() {
-  if (!HasLine() || settings_.serialBios) return;
+  if (!HasLine()) return;
+  FlushOutput();
+  if (settings_.serialBios) return;
   WaitTxDownTo(0);
 }
 
@@ -212,7 +221,12 @@ void SerialLine::SendText(std::string_view text) {
   pauseChar_ = kCtrlS;
   if (!HasLine() || hungUp_) return;
   if (settings_.serialBios) {
-    SendDirect(text);
+    if (!collecting()) {
+      SendDirect(text);
+      return;
+    }
+    stage_ += text;
+    if (stage_.size() >= kDirectStageSize) FlushStage();
     return;
   }
   // The door sends at most 255 bytes at a time; a longer text goes in pieces of that size so
@@ -222,8 +236,32 @@ void SerialLine::SendText(std::string_view text) {
     if (tx_.count() > kHighWater) WaitTxDownTo(kLowWater);
     if (tx_.count() > kHighWater) return;  // stalled without a carrier: the text is lost
     for (char c : piece) tx_.Put(static_cast<std::uint8_t>(c));
+    if (!collecting() || tx_.count() >= kRingStageSize) Kick();
+  }
+}
+
+void SerialLine::CollectOutput(bool on) {
+  collecting_ += on ? 1 : -1;
+  if (collecting_ <= 0) {
+    collecting_ = 0;
+    FlushOutput();
+  }
+}
+
+void SerialLine::FlushOutput() {
+  if (!HasLine() || hungUp_) return;
+  if (settings_.serialBios) {
+    FlushStage();
+  } else {
     Kick();
   }
+}
+
+void SerialLine::FlushStage() {
+  if (stage_.empty()) return;
+  std::string text;
+  text.swap(stage_);
+  SendDirect(text);
 }
 
 void SerialLine::SendDirect(std::string_view text) {
@@ -256,12 +294,14 @@ void SerialLine::PollDirect() {
 
 bool SerialLine::CharReady() {
   if (!HasLine()) return false;
+  FlushOutput();
   Pump();
   return !rx_.empty();
 }
 
 std::uint8_t SerialLine::ReadChar() {
   if (!HasLine()) return kNoKey;
+  FlushOutput();
   while (rx_.empty()) {
     Pump();
     if (!rx_.empty()) break;
@@ -280,7 +320,9 @@ std::uint8_t SerialLine::ReadChar() {
 
 bool SerialLine::CarrierPresent() {
   if (!HasLine()) return false;
-  Pump();
+  // While output is collected the line is looked at when the stage goes out; a hang-up is
+  // seen then.
+  if (!collecting()) Pump();
   if (hungUp_) return false;
   if (!device_->IsSerialTty()) return true;
   std::optional<int> lines = device_->ModemLines();
@@ -290,11 +332,13 @@ bool SerialLine::CarrierPresent() {
 void SerialLine::CancelRings() {
   rx_.Reset();
   tx_.Reset();
+  stage_.clear();
 }
 
 // ---- modem lines ----
 
 void SerialLine::DropDtr() {
+  FlushOutput();
   if (IsSerialTty()) device_->SetModemLines(TIOCM_DTR, false);
 }
 

@@ -58,6 +58,15 @@ class SerialLine {
   void ClosePort();
 
   void SendText(std::string_view text);
+  // While output is collected, sent text is staged and leaves the door in larger writes: when
+  // the stage fills, before the line is read or waited on, at ClosePort, and when collecting
+  // ends. The line is looked at for received bytes (Ctrl-S, Ctrl-K, a hang-up) when the stage
+  // goes out. Calls nest; what the caller receives, and its order, stay the same.
+  void CollectOutput(bool on);
+  bool collecting() const { return collecting_ > 0; }
+  // Sends what is staged: as far as the line takes it now (ring driver), or wholly as a send
+  // does (direct driver).
+  void FlushOutput();
   bool CharReady();
   // The next received byte, blocking in poll until one comes; 227 when none can come.
   std::uint8_t ReadChar();
@@ -108,6 +117,7 @@ class SerialLine {
   void WaitTxDownTo(std::uint16_t mark);
   void Kick();
   void SendDirect(std::string_view text);
+  void FlushStage();
   void PollDirect();
 
   LineSettings settings_;
@@ -126,6 +136,21 @@ class SerialLine {
   bool closed_ = false;
   bool pumping_ = false;
   int openError_ = 0;
+  int collecting_ = 0;
+  // The direct driver's staged text while output is collected (the ring driver stages in tx_).
+  std::string stage_;
+};
+
+// Collects the line's output for the lifetime of the object (a display file shown, say).
+class CollectedOutput {
+ public:
+  explicit CollectedOutput(SerialLine& line) : line_(line) { line_.CollectOutput(true); }
+  ~CollectedOutput() { line_.CollectOutput(false); }
+  CollectedOutput(const CollectedOutput&) = delete;
+  CollectedOutput& operator=(const CollectedOutput&) = delete;
+
+ private:
+  SerialLine& line_;
 };
 
 }  // namespace qg
