@@ -6,6 +6,7 @@
 // Use: build the door layer and the display files, then this (it plugs itself in, and out
 // again when destroyed), before door start-up prepares the status area.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
