@@ -1,6 +1,7 @@
 #include "terminal/macros.h"
 
 #include <array>
+#include <bitset>
 #include <charconv>
 
 #include "util/dates.h"
@@ -176,6 +177,29 @@ const std::array<Entry, 67>& MainTable() {
   return table;
 }
 
+// Which macro signs ($ or @) the text holds, each with the character after it. A name that
+// begins with a sign is only looked for when its first two characters are among them; a
+// display file full of prices and addresses then costs one look at each sign, not a search
+// for every name of the table.
+class SignPairs {
+ public:
+  explicit SignPairs(std::string_view text) {
+    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
+      if (IsSign(text[at])) pairs_.set(Index(text[at], text[at + 1]));
+    }
+  }
+  bool MayHold(std::string_view name) const {
+    return name.size() < 2 || !IsSign(name[0]) || pairs_.test(Index(name[0], name[1]));
+  }
+
+ private:
+  static bool IsSign(char c) { return c == '$' || c == '@'; }
+  static std::size_t Index(char sign, char next) {
+    return (sign == '@' ? 256u : 0u) + static_cast<unsigned char>(next);
+  }
+  std::bitset<512> pairs_;
+};
+
 }  // namespace
 
 std::string ColorCodeEscape(std::string_view code) {
@@ -217,9 +241,12 @@ void MacroExpander::ExpandMacros(std::string& text) {
   std::string line = text;
   int restarts = 1;
   const auto& table = MainTable();
+  SignPairs signs(line);
   for (std::size_t i = 0; i < table.size(); ++i) {
-    if (line.find(table[i].name) == std::string::npos) continue;
-    if (!ReplaceEntry(line, table[i])) continue;
+    if (!signs.MayHold(table[i].name) || line.find(table[i].name) == std::string::npos) continue;
+    const bool replaced = ReplaceEntry(line, table[i]);
+    signs = SignPairs(line);
+    if (!replaced) continue;
     if (i >= 1 && restarts < kMaxRestarts) {
       ++restarts;
       i = static_cast<std::size_t>(-1);  // the pass starts again at the first entry
