@@ -24,6 +24,7 @@ namespace qg::testing {
 struct FakeLineState {
   std::string input;   // sent by the peer, not yet read by the door
   std::string output;  // written by the door
+  int writeCalls = 0;  // writes the door made that moved bytes
   std::size_t writeRoom = static_cast<std::size_t>(-1);  // bytes the device still takes
   bool serialTty = true;
   int modemLines = TIOCM_CD | TIOCM_CTS | TIOCM_DSR;
@@ -64,6 +65,7 @@ class FakeLineDevice final : public LineDevice {
     if (s_->hangUp) return {0, true};
     std::size_t k = std::min(n, s_->writeRoom);
     s_->output.append(reinterpret_cast<const char*>(buf), k);
+    if (k > 0) ++s_->writeCalls;
     s_->writeRoom -= k;
     return {k, false};
   }

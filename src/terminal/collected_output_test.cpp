@@ -1,0 +1,182 @@
+// Output collected on the caller's line (a display file shown): the same bytes in the same
+// order, in few writes, sent before anything reads or waits on the line, held by a pause and
+// dropped by a cancel. Both drivers.
+
+#include <sys/ioctl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/fake_line_device.h"
+#include "terminal/serial_line.h"
+
+namespace qg {
+namespace {
+
+using testing::FakeLineDevice;
+using testing::FakeLineState;
+
+struct Driver {
+  const char* name;
+  bool serialBios;
+};
+
+struct Line {
+  std::shared_ptr<FakeLineState> state = std::make_shared<FakeLineState>();
+  std::unique_ptr<SerialLine> line;
+
+  explicit Line(bool serialBios) {
+    LineSettings s;
+    s.comPort = 1;
+    s.serialBios = serialBios;
+    line = std::make_unique<SerialLine>(s, std::make_unique<FakeLineDevice>(state));
+    line->OpenPort();
+  }
+};
+
+class Collected : public ::testing::TestWithParam<Driver> {
+ protected:
+  Line l_{GetParam().serialBios};
+};
+
+// A display's lines as the router sends them: the text, then CR and LF as two texts.
+std::string SendLines(SerialLine& line, int count) {
+  std::string sent;
+  for (int i = 0; i < count; ++i) {
+    const std::string text = "Line " + std::to_string(i) + " of the bulletin, \xDB\xB2 $5.00";
+    for (const std::string& piece : {text, std::string("\r"), std::string("\n")}) {
+      line.SendText(piece);
+      sent += piece;
+    }
+  }
+  return sent;
+}
+
+TEST_P(Collected, ReachesTheCallerUnchangedInFewWrites) {
+  std::string sent;
+  {
+    CollectedOutput collected(*l_.line);
+    l_.line->SendText("Hi");
+    EXPECT_EQ(l_.state->output, "") << "a short text waits in the stage";
+    sent = "Hi" + SendLines(*l_.line, 1000);
+  }
+  EXPECT_EQ(l_.state->output, sent);
+  // 3000 texts; a stage of some thousand bytes makes a write of many lines.
+  EXPECT_LE(l_.state->writeCalls, static_cast<int>(sent.size() / 1000) + 2);
+}
+
+TEST_P(Collected, WithoutCollectingEachTextLeavesAtOnce) {
+  l_.line->SendText("Hi");
+  EXPECT_EQ(l_.state->output, "Hi");
+  l_.line->SendText("!");
+  EXPECT_EQ(l_.state->output, "Hi!");
+  EXPECT_EQ(l_.state->writeCalls, 2);
+}
+
+TEST_P(Collected, OnlyTheOutermostEndSendsTheRest) {
+  CollectedOutput outer(*l_.line);
+  {
+    CollectedOutput inner(*l_.line);
+    l_.line->SendText("More: ");
+  }
+  EXPECT_EQ(l_.state->output, "");
+  l_.line->CollectOutput(false);
+  EXPECT_EQ(l_.state->output, "More: ");
+  l_.line->CollectOutput(true);  // the guard's own end follows
+}
+
+TEST_P(Collected, ACancelDropsWhatIsStaged) {
+  {
+    CollectedOutput collected(*l_.line);
+    l_.line->SendText("abc");
+    l_.line->CancelRings();
+    l_.line->SendText("^K");
+  }
+  EXPECT_EQ(l_.state->output, "^K");
+}
+
+// Every step that reads or waits on the line, or hangs it up, sends the stage first: a
+// prompt reaches the caller before the door waits for the answer.
+struct StepCase {
+  const char* name;
+  std::function<void(SerialLine&, FakeLineState&)> step;
+};
+
+class StagedBeforeStep : public ::testing::TestWithParam<std::tuple<Driver, StepCase>> {};
+
+TEST_P(StagedBeforeStep, SendsWhatIsStaged) {
+  Line l(std::get<0>(GetParam()).serialBios);
+  l.line->CollectOutput(true);
+  l.line->SendText("Your answer? ");
+  ASSERT_EQ(l.state->output, "");
+  std::get<1>(GetParam()).step(*l.line, *l.state);
+  EXPECT_EQ(l.state->output, "Your answer? ");
+  l.line->CollectOutput(false);
+  EXPECT_EQ(l.state->output, "Your answer? ") << "sent once";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StagedBeforeStep,
+    ::testing::Combine(
+        ::testing::Values(Driver{"Ring", false}, Driver{"Direct", true}),
+        ::testing::Values(
+            StepCase{"CharReady", [](SerialLine& l, FakeLineState&) { l.CharReady(); }},
+            StepCase{"ReadChar",
+                     [](SerialLine& l, FakeLineState& s) {
+                       s.input = "Y";
+                       EXPECT_EQ(l.ReadChar(), 'Y');
+                     }},
+            StepCase{"WaitSent", [](SerialLine& l, FakeLineState&) { l.WaitSent(); }},
+            StepCase{"FlushOutput", [](SerialLine& l, FakeLineState&) { l.FlushOutput(); }},
+            StepCase{"DropDtr", [](SerialLine& l, FakeLineState&) { l.DropDtr(); }},
+            StepCase{"ClosePort", [](SerialLine& l, FakeLineState&) { l.ClosePort(); }})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
+
+TEST(CollectedRing, APausedLineIsNotWrittenUntilTheCallerResumes) {
+  Line l(false);
+  l.state->input = "\x13";
+  l.line->Pump();
+  ASSERT_TRUE(l.line->paused());
+  {
+    CollectedOutput collected(*l.line);
+    SendLines(*l.line, 20);  // more than a stage's worth
+  }
+  EXPECT_EQ(l.state->output, "");
+  l.state->input = "x";
+  l.line->Pump();
+  EXPECT_FALSE(l.line->paused());
+  EXPECT_FALSE(l.state->output.empty());
+}
+
+TEST(CollectedRing, TheCallersCtrlKIsSeenWhenTheStageGoesOut) {
+  Line l(false);
+  int cancels = 0;
+  l.line->onCancel = [&] { ++cancels; };
+  CollectedOutput collected(*l.line);
+  l.state->input = "\x0B";
+  SendLines(*l.line, 100);
+  EXPECT_EQ(cancels, 1) << "the line is looked at while output flows";
+}
+
+TEST(CollectedRing, AHangUpIsSeenWhenTheStageGoesOut) {
+  Line l(false);
+  l.state->serialTty = false;
+  l.state->hangUp = true;
+  CollectedOutput collected(*l.line);
+  SendLines(*l.line, 100);
+  EXPECT_TRUE(l.line->hungUp());
+  EXPECT_FALSE(l.line->CarrierPresent());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, Collected,
+                         ::testing::Values(Driver{"Ring", false}, Driver{"Direct", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qg
