@@ -52,23 +52,23 @@ void DoorLayer::OwnedFd::Reset(int fd) {
 
 DoorLayer::DoorLayer(std::vector<std::string> params, Clock& clock, DoorOptions options)
     : args_(std::move(params)),
-      clock_(clock),
+      clock_(clock, [this] { FlushLine(); }),
       options_(std::move(options)),
-      files_(clock, this, this),
-      fatal_(files_, params_, clock, flags_.logoffRequested, this),
-      console_(clock),
+      files_(clock_, this, this),
+      fatal_(files_, params_, clock_, flags_.logoffRequested, this),
+      console_(clock_),
       line_(std::in_place, NoLine()),
       output_(terminal_, *line_, console_, *this, sysop_),
-      macros_(info_, user_, board_, values_, names_, clock),
-      display_(output_, params_, macros_, clock),
+      macros_(info_, user_, board_, values_, names_, clock_),
+      display_(output_, params_, macros_, clock_),
       callerLog_(files_, display_, info_, board_, EnvText("LPTDEV")),
       capture_(files_, this),
       reader_(files_, [this](std::string_view text) { ShowAndLog(text, true); }),
-      doorFiles_(files_, fatal_, params_, clock, info_, user_, board_, values_),
+      doorFiles_(files_, fatal_, params_, clock_, info_, user_, board_, values_),
       ownWaiter_(*line_, console_),
       waiter_(options_.waiter != nullptr ? *options_.waiter : ownWaiter_),
-      input_(display_, fatal_, files_, flags_, inputSettings_, start_.transfer, clock, waiter_),
-      timeChecks_(info_, board_, values_, start_, flags_, params_, clock, *line_, waiter_, *this) {
+      input_(display_, fatal_, files_, flags_, inputSettings_, start_.transfer, clock_, waiter_),
+      timeChecks_(info_, board_, values_, start_, flags_, params_, clock_, *line_, waiter_, *this) {
   callerLog_.SetPrinterTimeoutHandler([this] { sysop_.PrinterTimedOut(); });
 }
 
@@ -371,9 +371,15 @@ bool DoorLayer::LocalKeyWaiting() {
   return console_.KeyPressed();
 }
 
+// A sleep of the door may follow a text the line still holds staged.
+void DoorLayer::FlushLine() {
+  if (line_) line_->FlushOutput();
+}
+
 // Blocks in poll on the local keyboard; without one the clock's sleep is the wait.
 void DoorLayer::WaitForLocalKey(Clock& clock, std::int64_t ms) {
   console_.Flush();
+  FlushLine();
   const int fd = console_.KeyboardFd();
   if (fd < 0) {
     clock.Sleep(ms);

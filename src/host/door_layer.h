@@ -28,6 +28,7 @@
 #include "host/door_info.h"
 #include "host/door_signals.h"
 #include "host/door_waiter.h"
+#include "host/flushing_clock.h"
 #include "host/record_macros.h"
 #include "host/settings_reader.h"
 #include "host/start_fields.h"
@@ -193,8 +194,12 @@ class DoorLayer final : private HostHooks,
   void Beep() override;
   void RequestRedraw() override;
 
+  void FlushLine();
+
   std::vector<std::string> args_;
-  Clock& clock_;
+  // The clock every part of the door layer is given: the caller's clock, flushing the line
+  // before it sleeps.
+  FlushingClock clock_;
   DoorOptions options_;
 
   DoorSignals signals_;

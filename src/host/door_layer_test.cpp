@@ -217,6 +217,56 @@ TEST_F(DoorStart, TheFirstLineOfTheConfigurationChoosesTheDriver) {
   }
 }
 
+// What the caller had received at each sleep of the door.
+class WatchingClock final : public Clock {
+ public:
+  WatchingClock(ManualClock& inner, const FakeLineState& line) : inner_(inner), line_(line) {}
+  DateTime Now() const override { return inner_.Now(); }
+  std::int64_t MonotonicMs() const override { return inner_.MonotonicMs(); }
+  void Sleep(std::int64_t ms) override {
+    receivedAtSleep.push_back(line_.output);
+    inner_.Sleep(ms);
+  }
+  std::vector<std::string> receivedAtSleep;
+
+ private:
+  ManualClock& inner_;
+  const FakeLineState& line_;
+};
+
+TEST_F(DoorStart, AShownTextReachesTheCallerBeforeTheDoorSleepsEvenWhileOutputIsCollected) {
+  for (const std::string firstLine : {"I", "B"}) {  // the door's own driver, the direct one
+    SCOPED_TRACE(firstLine);
+    board.caller.connectSpeed = "2400";
+    board.dir.Write("QG.CFG", firstLine + "\r\nMY BOARD\r\n");
+    board.Write(skip);
+    line = std::make_shared<FakeLineState>();
+    line->serialTty = true;
+    WatchingClock watching(clock, *line);
+    DoorOptions options;
+    options.localTerminal = -1;
+    options.installSignals = false;
+    options.lineDevice = std::make_unique<FakeLineDevice>(line);
+    options.waiter = &waiter;
+    door = std::make_unique<DoorLayer>(std::vector<std::string>{"QG.CFG", "C:\\PCB"}, watching,
+                                       std::move(options));
+    ASSERT_EQ(HaltCode([&] {
+                door->InitDoorLayer();
+                door->StartDoor();
+              }),
+              -1);
+    {
+      CollectedOutput collected(door->line());
+      door->display().ShowRaw("Please Wait ...");
+      ASSERT_EQ(line->output.find("Please Wait ..."), std::string::npos) << "staged";
+      Delay(door->clock(), 10000);
+    }
+    ASSERT_FALSE(watching.receivedAtSleep.empty());
+    EXPECT_NE(watching.receivedAtSleep.front().find("Please Wait ..."), std::string::npos);
+    door.reset();
+  }
+}
+
 // ---- start-up that fails ----
 
 TEST_F(DoorStart, TooFewParametersShowTheUsage) {
