@@ -334,6 +334,20 @@ TEST_F(LocalKeys, CtrlKCancelsAndAFunctionKeyGoesToTheSysop) {
   EXPECT_EQ(r_.state.typeAhead.str(), "");
 }
 
+TEST_F(LocalKeys, WhileADisplayFlowsTheKeyboardIsReadEveryFewMilliseconds) {
+  CollectedOutput collected(r_.line);
+  Type("x");
+  r_.output.SendOut("a");
+  EXPECT_EQ(r_.state.typeAhead.str(), "x");
+  Type("y");
+  r_.output.SendOut("b");
+  EXPECT_EQ(r_.state.typeAhead.str(), "x") << "looked at a moment ago";
+  r_.clock.Advance(5);
+  r_.output.SendOut("c");
+  EXPECT_EQ(r_.state.typeAhead.str(), "xy");
+  EXPECT_EQ(r_.caller(), "abc");
+}
+
 TEST_F(LocalKeys, AFullTypeAheadLeavesKeysInTheKeyboard) {
   r_.state.typeAhead = std::string(255, 'k');
   Type("z");
