@@ -2,7 +2,7 @@
 # Runs every fuzz target of a fuzz build for a few seconds each; fails when any of them finds a
 # crash. Targets run in parallel, each with its own corpus folder under the build.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)  # absolute: some targets work in a directory of their own
 seconds=${2:-10}
 shopt -s nullglob
 targets=("$build"/*_fuzz)
@@ -12,7 +12,7 @@ for t in "${targets[@]}"; do
   name=$(basename "$t")
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
-  seeds="fuzz/seeds/$name"
+  seeds="$PWD/fuzz/seeds/$name"
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   # -timeout turns an input that hangs into a reported failure; timeout(1) guards the rest.
