@@ -111,7 +111,7 @@ TEST_F(ConfigLoaderTest, MissingFileIsReportedAndLeavesTheDefaults) {
   EXPECT_FALSE(flags_.configLoaded);
   ASSERT_EQ(reporter_.reports.size(), 1u);
   EXPECT_EQ(reporter_.reports[0].code, 2);
-  EXPECT_EQ(reporter_.reports[0].name, "QUIZ.CFG");
+  EXPECT_EQ(reporter_.reports[0].file, "QUIZ.CFG");
   EXPECT_EQ(reporter_.reports[0].operation, '1');
   EXPECT_EQ(config_.Line(2), "QuizGate BBS");
   EXPECT_EQ(config_.Line(14), "You are already registered, @FIRST@.  Thank you.");
@@ -281,7 +281,7 @@ TEST_F(ConfigLoaderTest, UpgradeLogNameWithoutItsNodeIsReported) {
   EXPECT_FALSE(flags_.noFailure);
   ASSERT_EQ(reporter_.reports.size(), 1u);
   EXPECT_EQ(reporter_.reports[0].code, 105);
-  EXPECT_EQ(reporter_.reports[0].name, "C:\\LOGS\\%PCBNODE%.LOG");
+  EXPECT_EQ(reporter_.reports[0].file, "C:\\LOGS\\%PCBNODE%.LOG");
   EXPECT_EQ(reporter_.reports[0].operation, '2');
 }
 

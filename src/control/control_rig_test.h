@@ -3,6 +3,7 @@
 // ManualClock, and an error reporter that records what it is given.
 
 #include <unistd.h>
+#include "support/recording_reporter.h"
 
 #include <cstdint>
 #include <string>
@@ -17,26 +18,8 @@
 
 namespace qg::controltest {
 
-struct Reported {
-  std::int16_t code;
-  std::string name;
-  char operation;
-};
-
-class RecordingReporter final : public ErrorReporter {
- public:
-  explicit RecordingReporter(DoorFlags& flags) : flags_(flags) {}
-  bool ReportError(std::string_view fileName, char operation) override {
-    if (errorCode == 0) return true;
-    reports.push_back({errorCode, std::string(fileName), operation});
-    flags_.errorLogged = true;
-    return false;
-  }
-  std::vector<Reported> reports;
-
- private:
-  DoorFlags& flags_;
-};
+using test::RecordingReporter;
+using test::Reported;
 
 class QuietText final : public DebugText {
  public:

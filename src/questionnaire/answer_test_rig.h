@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "support/recording_reporter.h"
 
 #include "dosfile/door_flags.h"
 #include "dosfile/error_reporter.h"
@@ -16,27 +17,8 @@
 
 namespace qg::answertest {
 
-struct Reported {
-  int code;
-  std::string file;
-  char operation;
-};
-
-// Records every report; a failure sets errorLogged, as the door's error file does.
-class RecordingReporter final : public ErrorReporter {
- public:
-  explicit RecordingReporter(DoorFlags& flags) : flags_(flags) {}
-  bool ReportError(std::string_view fileName, char operation) override {
-    if (errorCode == 0) return true;
-    reports.push_back({errorCode, std::string(fileName), operation});
-    flags_.errorLogged = true;
-    return false;
-  }
-  std::vector<Reported> reports;
-
- private:
-  DoorFlags& flags_;
-};
+using test::RecordingReporter;
+using test::Reported;
 
 // A text field written by hand: the length byte at offset, the characters after it.
 inline void PutField(QuestionRecord& record, std::size_t offset, std::string_view text) {

@@ -171,7 +171,7 @@ TEST(Navigation, MissingBranchTargetEndsTheQuestionnaire) {
   t.Run("A");
   EXPECT_EQ(t.Asked(), (Names{"A1?"}));
   ASSERT_EQ(t.reporter.reports.size(), 1u);
-  EXPECT_EQ(t.reporter.reports[0].name, "NOSUCH.DTA");
+  EXPECT_EQ(t.reporter.reports[0].file, "NOSUCH.DTA");
   EXPECT_FALSE(t.r.flags.configLoaded);
   EXPECT_EQ(t.state.questions.Count(), 0);
 }

@@ -90,7 +90,7 @@ TEST(ExpandNodeVars, ReportNamesTheText) {
   RecordingReporter reporter(flags);
   ExpandNodeVars("C:\\LOGS\\%PCBNODE%.LOG", reporter, flags);
   ASSERT_EQ(reporter.reports.size(), 1u);
-  EXPECT_EQ(reporter.reports[0].name, "C:\\LOGS\\%PCBNODE%.LOG");
+  EXPECT_EQ(reporter.reports[0].file, "C:\\LOGS\\%PCBNODE%.LOG");
 }
 
 TEST(ExpandNodeVars, ResultIsAtMost255Characters) {

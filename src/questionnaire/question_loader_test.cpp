@@ -123,7 +123,7 @@ TEST(ReadQuestionSet, MissingFileIsReportedAndLeavesTheStoreEmpty) {
   EXPECT_TRUE(t.flags.errorLogged);
   ASSERT_EQ(t.reporter.reports.size(), 1u);
   EXPECT_EQ(t.reporter.reports[0].code, 2);
-  EXPECT_EQ(t.reporter.reports[0].name, "MISSING.DTA");
+  EXPECT_EQ(t.reporter.reports[0].file, "MISSING.DTA");
   EXPECT_EQ(t.reporter.reports[0].operation, '1');
 }
 
@@ -176,7 +176,7 @@ TEST(ReadChoiceFile, MissingFileIsReportedOnce) {
   EXPECT_FALSE(t.loader.ReadChoiceFile());
   EXPECT_FALSE(t.flags.configLoaded);
   ASSERT_EQ(t.reporter.reports.size(), 1u);
-  EXPECT_EQ(t.reporter.reports[0].name, "NOPE.MNU");
+  EXPECT_EQ(t.reporter.reports[0].file, "NOPE.MNU");
 }
 
 TEST(FetchQuestion, OutsideTheSetLeavesTheWorkingCopy) {

@@ -483,7 +483,7 @@ TEST(CheckAnswerList, MissingListIsReportedAndClearsNoFailure) {
   EXPECT_FALSE(t.r.flags.noFailure);
   EXPECT_TRUE(t.r.flags.errorLogged);
   ASSERT_EQ(t.reporter.reports.size(), 1u);
-  EXPECT_EQ(t.reporter.reports[0].name, "NOLIST.LST");
+  EXPECT_EQ(t.reporter.reports[0].file, "NOLIST.LST");
   EXPECT_EQ(t.reporter.reports[0].operation, '1');
   EXPECT_EQ(Occurrences(t.r.Caller(), kUnacceptable), 0);
 }
@@ -552,7 +552,7 @@ TEST(CheckChoices, MissingChoiceFileIsReportedOnceAndAccepted) {
   EXPECT_FALSE(t.r.flags.configLoaded);
   EXPECT_TRUE(t.r.flags.noFailure);
   ASSERT_EQ(t.reporter.reports.size(), 1u);
-  EXPECT_EQ(t.reporter.reports[0].name, "NOMENU.MNU");
+  EXPECT_EQ(t.reporter.reports[0].file, "NOMENU.MNU");
 }
 
 TEST(CheckChoices, ChoiceBranchComesFromTheChoice) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "support/recording_reporter.h"
 
 #include "../../tests/support/input_rig.h"
 #include "dosfile/error_reporter.h"
@@ -165,26 +166,8 @@ inline std::string ReadText(const std::string& path) {
 
 // ---- the door around the questionnaire ----
 
-struct Reported {
-  std::int16_t code;
-  std::string name;
-  char operation;
-};
-
-class RecordingReporter final : public ErrorReporter {
- public:
-  explicit RecordingReporter(DoorFlags& flags) : flags_(flags) {}
-  bool ReportError(std::string_view fileName, char operation) override {
-    if (errorCode == 0) return true;
-    reports.push_back({errorCode, std::string(fileName), operation});
-    flags_.errorLogged = true;
-    return false;
-  }
-  std::vector<Reported> reports;
-
- private:
-  DoorFlags& flags_;
-};
+using test::RecordingReporter;
+using test::Reported;
 
 struct QuizRig {
   QuizRig()

@@ -4,6 +4,7 @@
 // what it was told, and files read and written whole.
 
 #include <stdlib.h>
+#include "support/recording_reporter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -98,27 +99,8 @@ struct UsersSysFile {
   }
 };
 
-struct Reported {
-  int code;
-  std::string file;
-  char operation;
-};
-
-// Records every report; a failure sets errorLogged, as the door's error file does.
-class RecordingReporter final : public ErrorReporter {
- public:
-  explicit RecordingReporter(DoorFlags& flags) : flags_(flags) {}
-  bool ReportError(std::string_view fileName, char operation) override {
-    if (errorCode == 0) return true;
-    reports.push_back({errorCode, std::string(fileName), operation});
-    flags_.errorLogged = true;
-    return false;
-  }
-  std::vector<Reported> reports;
-
- private:
-  DoorFlags& flags_;
-};
+using test::RecordingReporter;
+using test::Reported;
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
