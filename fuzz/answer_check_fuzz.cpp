@@ -1,7 +1,8 @@
 // A question of arbitrary type, lengths, parameter and flags, answered with arbitrary bytes by
 // a caller who hangs up when asked again: the answer checks always end, never crash, never
 // accept an answer shorter than the minimum, never accept an unknown type, and never keep more
-// of the answer than the length read.
+// of the answer than the length read. With a switch bit the answer list (type L) holds the
+// arbitrary bytes too.
 
 #include <algorithm>
 #include <cstddef>
@@ -27,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t switches = data[4];
   const std::size_t parameterLength = std::min<std::size_t>(data[5] % 71, size - 6);
   const std::string parameter(reinterpret_cast<const char*>(data + 6), parameterLength);
-  std::string answer(reinterpret_cast<const char*>(data + 6 + parameterLength),
-                     size - 6 - parameterLength);
+  const std::string rest(reinterpret_cast<const char*>(data + 6 + parameterLength),
+                         size - 6 - parameterLength);
   // One line of input: the answer ends at the first Enter.
-  answer = answer.substr(0, answer.find_first_of("\r\n"));
+  const std::string answer = rest.substr(0, rest.find_first_of("\r\n"));
 
   qg::quiztest::QuizRig t;
   qg::quiztest::QuestionFixture q;
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   q.returns = switches & 4;
   t.SetQuestion(q);
   if (switches & 8) {
-    const std::string list = "RED\r\n\r\nGREEN SEA\r\n" + safe + "\r\n";
-    qg::quiztest::WriteBytes(safe + ".LST", std::vector<std::uint8_t>(list.begin(), list.end()));
+    // An answer list of arbitrary lines: the answer's own bytes and all that follows them.
+    qg::quiztest::WriteBytes(safe + ".LST", std::vector<std::uint8_t>(rest.begin(), rest.end()));
   }
   t.Answers({answer});
   t.quiz.AskQuestion();
