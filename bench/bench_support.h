@@ -84,7 +84,7 @@ struct Step {
   std::string reply;   // then typed on the line
 };
 
-struct ProcessSpec {
+struct ProcessPlan {
   std::vector<std::string> argv;
   std::vector<std::pair<std::string, std::string>> env;  // set on top of the bench's own
   std::string workDir;
@@ -124,8 +124,8 @@ inline Seconds ProcessCpu(pid_t pid) {
 
 class Session {
  public:
-  explicit Session(ProcessSpec spec) : spec_(std::move(spec)) {
-    if (spec_.drawnScreen) screen_.emplace();
+  explicit Session(ProcessPlan plan) : plan_(std::move(plan)) {
+    if (plan_.drawnScreen) screen_.emplace();
   }
 
   void Start() {
@@ -149,13 +149,13 @@ class Session {
     const SteadyTime now = std::chrono::steady_clock::now();
     DrainLine(now);
     DrainScreen();
-    if (lineOpen_ && result_.markerSeen >= 0 && spec_.hangUpAfterMarker &&
-        Since(start_, now) >= result_.markerSeen + *spec_.hangUpAfterMarker) {
+    if (lineOpen_ && result_.markerSeen >= 0 && plan_.hangUpAfterMarker &&
+        Since(start_, now) >= result_.markerSeen + *plan_.hangUpAfterMarker) {
       result_.cpuAtHangUp = ProcessCpu(pid_);
       line_.CloseMaster();
       lineOpen_ = false;
     }
-    if (!result_.stopped && Since(start_, now) > spec_.deadline) {
+    if (!result_.stopped && Since(start_, now) > plan_.deadline) {
       result_.stopped = true;
       ::kill(pid_, SIGKILL);
     }
@@ -171,15 +171,15 @@ class Session {
  private:
   [[noreturn]] void RunChild() {
     ::setsid();
-    if (!spec_.workDir.empty() && ::chdir(spec_.workDir.c_str()) != 0) ::_exit(126);
-    for (const auto& [name, value] : spec_.env) ::setenv(name.c_str(), value.c_str(), 1);
+    if (!plan_.workDir.empty() && ::chdir(plan_.workDir.c_str()) != 0) ::_exit(126);
+    for (const auto& [name, value] : plan_.env) ::setenv(name.c_str(), value.c_str(), 1);
     const int null = ::open("/dev/null", O_RDWR);
     int in = null, out = null;
     if (screen_) {
       in = out = screen_->slave();
       ::setenv("TERM", "xterm-256color", 1);
     }
-    if (spec_.lineIsStdout) {
+    if (plan_.lineIsStdout) {
       out = line_.slave();
     } else {
       ::setenv("COMDEV", line_.SlaveName().c_str(), 1);
@@ -191,7 +191,7 @@ class Session {
     // process ends.
     ::dup2(line_.slave(), kHeldLine);
     std::vector<char*> argv;
-    for (const std::string& a : spec_.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : plan_.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
@@ -213,23 +213,23 @@ class Session {
       lineOpen_ = false;  // EIO: the process has let go of the line
       break;
     }
-    if (result_.markerSeen < 0 && !spec_.marker.empty() &&
-        result_.lineText.find(spec_.marker) != std::string::npos) {
+    if (result_.markerSeen < 0 && !plan_.marker.empty() &&
+        result_.lineText.find(plan_.marker) != std::string::npos) {
       result_.markerSeen = Since(start_, now);
       result_.cpuAtMarker = ProcessCpu(pid_);
     }
     Answer();
     // A long display need not be kept; prompts are looked for in what came since the last one.
-    if (next_ == spec_.script.size() && result_.lineText.size() > (1u << 16) &&
-        (spec_.marker.empty() || result_.markerSeen >= 0)) {
+    if (next_ == plan_.script.size() && result_.lineText.size() > (1u << 16) &&
+        (plan_.marker.empty() || result_.markerSeen >= 0)) {
       result_.lineText.erase(0, result_.lineText.size() - 256);
       answeredUpTo_ = 0;
     }
   }
 
   void Answer() {
-    while (lineOpen_ && next_ < spec_.script.size()) {
-      const Step& step = spec_.script[next_];
+    while (lineOpen_ && next_ < plan_.script.size()) {
+      const Step& step = plan_.script[next_];
       const std::size_t at = result_.lineText.find(step.prompt, answeredUpTo_);
       if (at == std::string::npos) return;
       answeredUpTo_ = at + step.prompt.size();
@@ -265,7 +265,7 @@ class Session {
 
   static constexpr int kHeldLine = 100;
 
-  ProcessSpec spec_;
+  ProcessPlan plan_;
   Pty line_;
   std::optional<Pty> screen_;
   pid_t pid_ = -1;
@@ -278,9 +278,9 @@ class Session {
 };
 
 // Starts every session at once and drains them all until each has ended.
-inline std::vector<ProcessResult> RunTogether(const std::vector<ProcessSpec>& specs) {
+inline std::vector<ProcessResult> RunTogether(const std::vector<ProcessPlan>& plans) {
   std::vector<std::unique_ptr<Session>> sessions;
-  for (const ProcessSpec& s : specs) sessions.push_back(std::make_unique<Session>(s));
+  for (const ProcessPlan& s : plans) sessions.push_back(std::make_unique<Session>(s));
   for (auto& s : sessions) s->Start();
   std::vector<bool> done(sessions.size(), false);
   std::size_t left = sessions.size();
@@ -301,8 +301,8 @@ inline std::vector<ProcessResult> RunTogether(const std::vector<ProcessSpec>& sp
   return results;
 }
 
-inline ProcessResult RunOne(const ProcessSpec& spec) {
-  return RunTogether({spec}).front();
+inline ProcessResult RunOne(const ProcessPlan& plan) {
+  return RunTogether({plan}).front();
 }
 
 // A board as the tests build it: drive C: is the directory, the system directory C:\PCB with

@@ -92,8 +92,8 @@ class CallBoard {
                     std::string(2, '\0') + QuestionRecord("YOUR NAME?", "B", "1", "20"));
   }
 
-  ProcessSpec Call(const std::string& door, bool sped) const {
-    ProcessSpec s;
+  ProcessPlan Call(const std::string& door, bool sped) const {
+    ProcessPlan s;
     s.argv = {door, "QUIZ.CFG", "C:\\PCB"};
     if (sped) s.argv.insert(s.argv.begin(), {"faketime", "-f", "+0 x10"});
     s.env = board.Env();
@@ -111,8 +111,8 @@ class CallBoard {
   BenchBoard board;
 };
 
-ProcessSpec CatOf(const CallBoard& b, const std::string& name) {
-  ProcessSpec s;
+ProcessPlan CatOf(const CallBoard& b, const std::string& name) {
+  ProcessPlan s;
   s.argv = {"cat", name};
   s.workDir = b.board.dir.path();
   s.lineIsStdout = true;
@@ -180,10 +180,10 @@ void Concurrent(benchmark::State& state) {
   int failures = 0;
   for (auto _ : state) {
     const ProcessResult single = RunOne(boards[0]->Call(Beside("quizgate"), true));
-    std::vector<ProcessSpec> specs;
-    for (const auto& b : boards) specs.push_back(b->Call(Beside("quizgate"), true));
+    std::vector<ProcessPlan> plans;
+    for (const auto& b : boards) plans.push_back(b->Call(Beside("quizgate"), true));
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<ProcessResult> results = RunTogether(specs);
+    const std::vector<ProcessResult> results = RunTogether(plans);
     const Seconds together = Since(start, std::chrono::steady_clock::now());
     one.push_back(single.wall);
     all.push_back(together);

@@ -113,9 +113,9 @@ struct Board {
   BenchBoard board;
 };
 
-ProcessSpec DoorShowing(const Board& b, const std::string& config, const std::string& name,
+ProcessPlan DoorShowing(const Board& b, const std::string& config, const std::string& name,
                         bool drawn) {
-  ProcessSpec s;
+  ProcessPlan s;
   s.argv = {Beside("terminal_bench"), "--show-file", config, name, drawn ? "drawn" : "headless"};
   s.env = b.board.Env();
   s.workDir = b.board.dir.path();
@@ -124,8 +124,8 @@ ProcessSpec DoorShowing(const Board& b, const std::string& config, const std::st
   return s;
 }
 
-ProcessSpec CatOf(const Board& b, const std::string& name) {
-  ProcessSpec s;
+ProcessPlan CatOf(const Board& b, const std::string& name) {
+  ProcessPlan s;
   s.argv = {"cat", name};
   s.workDir = b.board.dir.path();
   s.lineIsStdout = true;
@@ -171,7 +171,7 @@ void ShowDisplayFile(benchmark::State& state) {
 
 void IdleAtPrompt(benchmark::State& state, bool drawn) {
   const Board board;
-  ProcessSpec s;
+  ProcessPlan s;
   s.argv = {Beside("terminal_bench"), "--prompt", drawn ? "drawn" : "headless"};
   s.env = board.board.Env();
   s.workDir = board.board.dir.path();
