@@ -1,0 +1,120 @@
+// A local call on the sample board of `make demo`: `qgset demo` writes the board, the real
+// quizgate runs with a pseudo-terminal as the node's own terminal, and the test answers the
+// questionnaire as the sysop would, reading the local screen through a terminal emulator.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "e2e/call_rig.h"
+
+namespace qg {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::CallerTerminal;
+using e2e::Process;
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Waits until text stands on some row of the node's screen.
+bool OnScreen(CallerTerminal& node, const std::string& text, int seconds = 30) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (int row = 1; row <= 25; ++row) {
+      if (node.Row(row).find(text) != std::string::npos) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  return false;
+}
+
+class DemoCall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qg-demo-call-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    board_ = pattern;
+    Process demo({QG_BINARY_DIR "/qgset", "demo", board_.string()});
+    ASSERT_EQ(demo.Wait(30).code, 0);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(board_, ec);
+  }
+
+  // The 400-byte record n (from 1) of the board's USERS file.
+  std::string UserRecord(int n) {
+    return ReadFile(board_ / "PCB/MAIN/USERS").substr(static_cast<std::size_t>(n - 1) * 400, 400);
+  }
+
+  fs::path board_;
+};
+
+TEST_F(DemoCall, TheSysopAnswersAsANewcomerAndIsUpgraded) {
+  const std::string before = UserRecord(1);
+  const std::string otherBefore = UserRecord(2);
+  ASSERT_EQ(static_cast<unsigned char>(before[107]), 10) << "the sysop stands at level 10";
+
+  CallerTerminal node;
+  ASSERT_TRUE(node.ok());
+  const int terminal = ::open(node.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  const std::string quiz = (board_ / "QUIZ").string();
+  Process door(
+      {"/bin/sh", "-c",
+       "cd '" + quiz + "' && exec " QG_BINARY_DIR "/quizgate QUIZGATE.CFG 'C:\\PCB' LOCAL"},
+      terminal,
+      {"DOSDRIVE_C=" + board_.string(), "PCBNODE=1", "PCBDRIVE=C:", "PCBDIR=\\PCB", "TERM=xterm"});
+  ::close(terminal);
+
+  ASSERT_TRUE(OnScreen(node, "Press [Enter] to continue...")) << "the title screen";
+  node.Type("\r");
+  ASSERT_TRUE(OnScreen(node, "Would you like to answer a few questions"));
+  node.Type("\r");
+  const std::pair<const char*, const char*> answers[] = {
+      {"Your city and state?", "Springfield, IL\r"},
+      {"Your voice phone number?", "555-123-4567\r"},
+      {"Your favourite colour", "blue\r"},
+      {"Your hobby", "chess\r"},
+      {"support the board", "N\r"},
+      {"tell the sysop", "thanks\r"},
+  };
+  for (const auto& [prompt, answer] : answers) {
+    ASSERT_TRUE(OnScreen(node, prompt)) << prompt;
+    node.Type(answer);
+  }
+  ASSERT_TRUE(OnScreen(node, "Your security level is           :  20"));
+  EXPECT_TRUE(OnScreen(node, "Your registration will expire on :"));
+  node.Type("\r");
+  const e2e::Outcome outcome = door.Wait(60);
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.code, 20) << "the exit code is the new security level";
+
+  const std::string after = UserRecord(1);
+  EXPECT_EQ(static_cast<unsigned char>(after[107]), 20);
+  EXPECT_EQ(after.substr(0, 25), before.substr(0, 25)) << "the name stays";
+  EXPECT_NE(after.substr(185, 6), "000000") << "a registration period was given";
+  EXPECT_EQ(UserRecord(2), otherBefore) << "no other caller's record changes";
+
+  const std::string log = ReadFile(board_ / "QUIZ/UPGRADE.LOG");
+  EXPECT_NE(log.find("A: Springfield, IL\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("C: New Security = 20\r\n"), std::string::npos) << log;
+  const std::string answersFile = ReadFile(board_ / "QUIZ/ANSWERS/SURVEY.ANS");
+  EXPECT_NE(answersFile.find("A: chess\r\n"), std::string::npos) << answersFile;
+  EXPECT_FALSE(fs::exists(board_ / "QUIZ/LOG.TMP")) << "the work log was appended and removed";
+}
+
+}  // namespace
+}  // namespace qg
