@@ -266,6 +266,14 @@ enum class Death { kAbort, kRaiseSegv, kRaiseBus, kRaiseFpe, kExit };
 class ConsoleEmergencyRestore : public ConsoleOnPty, public ::testing::WithParamInterface<Death> {};
 
 TEST_P(ConsoleEmergencyRestore, TerminalRestoredWhenDoorDies) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__has_feature)
+#if defined(__SANITIZE_ADDRESS__) || __has_feature(address_sanitizer)
+  // The child forks from a process whose pty reader thread may hold the sanitizer allocator's
+  // lock, and the child allocates: under the sanitizer that can deadlock. The ordinary build
+  // checks these deaths.
+  GTEST_SKIP() << "fork from a threaded process, then allocation in the child";
+#endif
+#endif
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
