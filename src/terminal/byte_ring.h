@@ -3,7 +3,9 @@
 // bytes held, as the serial driver's receive and transmit rings.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace qg {
 
@@ -30,6 +32,23 @@ class ByteRing {
     writePos_ = Next(writePos_);
     ++count_;
     return true;
+  }
+  // Stores as many of the n bytes as there is room for, in order, as Put would one by one;
+  // the number stored.
+  std::size_t PutSpan(const std::uint8_t* p, std::size_t n) {
+    std::size_t stored = 0;
+    while (stored < n && !full()) {
+      const std::size_t toEnd = kSize - writePos_ + 1;
+      const std::size_t room = kSize - count_;
+      std::size_t piece = n - stored;
+      if (piece > toEnd) piece = toEnd;
+      if (piece > room) piece = room;
+      std::memcpy(&bytes_[writePos_ - 1], p + stored, piece);
+      writePos_ = static_cast<std::uint16_t>((writePos_ - 1 + piece) % kSize + 1);
+      count_ = static_cast<std::uint16_t>(count_ + piece);
+      stored += piece;
+    }
+    return stored;
   }
   // Takes the oldest byte; the ring must not be empty.
   std::uint8_t Take() {

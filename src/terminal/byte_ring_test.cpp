@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace qg {
 namespace {
 
@@ -47,6 +49,42 @@ TEST(ByteRing, FullRingStoresNothingMore) {
   EXPECT_EQ(r.count(), 3000);
   EXPECT_EQ(r.Take(), 0);
   EXPECT_EQ(r.Take(), 1) << "the dropped byte did not overwrite the oldest";
+}
+
+}  // namespace
+}  // namespace qg
+
+namespace qg {
+namespace {
+
+TEST(ByteRing, PutSpanStoresAsPutDoesAcrossTheWrapAndStopsWhenFull) {
+  struct Case {
+    std::size_t before;  // bytes put and taken first, to place the write position
+    std::size_t held;    // bytes left in the ring before the span
+    std::size_t span;
+  };
+  for (Case c : {Case{0, 0, 10}, Case{2995, 0, 10}, Case{2990, 5, 3000}, Case{0, 2999, 4},
+                 Case{1500, 1500, 0}}) {
+    ByteRing bytewise, spanned;
+    bytewise.Reset();
+    spanned.Reset();
+    for (std::size_t i = 0; i < c.before + c.held; ++i) {
+      bytewise.Put(static_cast<std::uint8_t>(i));
+      spanned.Put(static_cast<std::uint8_t>(i));
+    }
+    for (std::size_t i = 0; i < c.before; ++i) {
+      bytewise.Take();
+      spanned.Take();
+    }
+    std::vector<std::uint8_t> span(c.span);
+    for (std::size_t i = 0; i < span.size(); ++i) span[i] = static_cast<std::uint8_t>(200 + i);
+    std::size_t expectedStored = 0;
+    for (std::uint8_t b : span) expectedStored += bytewise.Put(b) ? 1 : 0;
+    EXPECT_EQ(spanned.PutSpan(span.data(), span.size()), expectedStored) << c.before;
+    EXPECT_EQ(spanned.count(), bytewise.count());
+    EXPECT_EQ(spanned.writePos(), bytewise.writePos());
+    while (!bytewise.empty()) ASSERT_EQ(spanned.Take(), bytewise.Take());
+  }
 }
 
 }  // namespace

@@ -235,7 +235,7 @@ void SerialLine::SendText(std::string_view text) {
     std::string_view piece = text.substr(at, kSendPiece);
     if (tx_.count() > kHighWater) WaitTxDownTo(kLowWater);
     if (tx_.count() > kHighWater) return;  // stalled without a carrier: the text is lost
-    for (char c : piece) tx_.Put(static_cast<std::uint8_t>(c));
+    tx_.PutSpan(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
     if (!collecting() || tx_.count() >= kRingStageSize) Kick();
   }
 }
