@@ -8,10 +8,21 @@ namespace qg {
 DateTime SystemClock::Now() const {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
-  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                  local.tm_min,         local.tm_sec,     static_cast<int>(ts.tv_nsec / 10000000)};
+  // The door asks for the time of day on every line it shows; the conversion to local time is
+  // done once per second.
+  thread_local time_t lastSecond = -1;
+  thread_local tm local{};
+  if (ts.tv_sec != lastSecond) {
+    localtime_r(&ts.tv_sec, &local);
+    lastSecond = ts.tv_sec;
+  }
+  return DateTime{local.tm_year + 1900,
+                  local.tm_mon + 1,
+                  local.tm_mday,
+                  local.tm_hour,
+                  local.tm_min,
+                  local.tm_sec,
+                  static_cast<int>(ts.tv_nsec / 10000000)};
 }
 
 std::int64_t SystemClock::MonotonicMs() const {
@@ -46,8 +57,13 @@ void ManualClock::Advance(std::int64_t ms) {
   time_t secs = timegm(&t) + static_cast<time_t>(centis / 100);
   tm out{};
   gmtime_r(&secs, &out);
-  now_ = DateTime{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour,
-                  out.tm_min,         out.tm_sec,     static_cast<int>(centis % 100)};
+  now_ = DateTime{out.tm_year + 1900,
+                  out.tm_mon + 1,
+                  out.tm_mday,
+                  out.tm_hour,
+                  out.tm_min,
+                  out.tm_sec,
+                  static_cast<int>(centis % 100)};
 }
 
 }  // namespace qg
