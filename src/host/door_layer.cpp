@@ -65,7 +65,10 @@ DoorLayer::DoorLayer(std::vector<std::string> params, Clock& clock, DoorOptions 
       capture_(files_, this),
       reader_(files_, [this](std::string_view text) { ShowAndLog(text, true); }),
       doorFiles_(files_, fatal_, params_, clock_, info_, user_, board_, values_),
-      ownWaiter_(*line_, console_),
+      // A signal already noted waits to be taken by the next check; the wake pipe would only
+      // keep waking the wait until then.
+      ownWaiter_(*line_, console_,
+                 [] { return DoorSignals::Pending() ? -1 : DoorSignals::WakeFd(); }),
       waiter_(options_.waiter != nullptr ? *options_.waiter : ownWaiter_),
       input_(display_, fatal_, files_, flags_, inputSettings_, start_.transfer, clock_, waiter_),
       timeChecks_(info_, board_, values_, start_, flags_, params_, clock_, *line_, waiter_, *this) {

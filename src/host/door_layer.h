@@ -27,7 +27,6 @@
 #include "host/door_files.h"
 #include "host/door_info.h"
 #include "host/door_signals.h"
-#include "host/door_waiter.h"
 #include "host/flushing_clock.h"
 #include "host/record_macros.h"
 #include "host/settings_reader.h"
@@ -231,7 +230,7 @@ class DoorLayer final : private HostHooks,
   Capture capture_;
   SettingsReader reader_;
   DoorFiles doorFiles_;
-  DoorWaiter ownWaiter_;
+  PollKeyWaiter ownWaiter_;
   KeyWaiter& waiter_;
   Input input_;
   TimeChecks timeChecks_;

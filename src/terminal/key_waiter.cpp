@@ -25,10 +25,12 @@ void NoteGone(const pollfd& p, int& dead) {
 
 void PollKeyWaiter::WaitForInput(int timeoutMs) {
   line_.FlushOutput();
-  pollfd fds[2] = {{Watched(line_.Fd(), deadLine_), POLLIN, 0},
-                   {Watched(console_.KeyboardFd(), deadKeyboard_), POLLIN, 0}};
+  console_.Flush();
+  pollfd fds[3] = {{Watched(line_.Fd(), deadLine_), POLLIN, 0},
+                   {Watched(console_.KeyboardFd(), deadKeyboard_), POLLIN, 0},
+                   {wakeFd_ ? wakeFd_() : -1, POLLIN, 0}};
   // poll leaves out entries with a negative descriptor; with none it is a plain sleep.
-  if (poll(fds, 2, timeoutMs < 0 ? 0 : timeoutMs) <= 0) return;
+  if (poll(fds, 3, timeoutMs < 0 ? 0 : timeoutMs) <= 0) return;
   NoteGone(fds[0], deadLine_);
   NoteGone(fds[1], deadKeyboard_);
 }
