@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/call_rig.h"
 #include "host/door_layer.h"
 #include "support/door_board.h"
 #include "support/pty_pair.h"
@@ -198,63 +199,10 @@ TEST_F(DoorCall, ARemoteCallOnAPseudoTerminal) {
 
 // ---- the program itself ----
 
-struct Exit {
-  bool exited = false;
-  int code = -1;
-};
-
-// Runs quizgate (under faketime when a fake time is given) with its standard input, output
-// and error on a terminal, or on /dev/null for none, in the current directory.
-class Program {
- public:
-  Program(std::vector<std::string> args, int terminal, std::string fakeTime = "") {
-    std::vector<std::string> argv;
-    if (!fakeTime.empty()) argv = {"faketime", "-f", fakeTime};
-    argv.push_back(QG_BINARY_DIR "/quizgate");
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    const int fd = terminal >= 0 ? terminal : devNull;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::setsid();
-      ::dup2(fd, 0);
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-      if (terminal >= 0) ::ioctl(0, TIOCSCTTY, 0);
-      ::execvp(cargv[0], cargv.data());
-      ::_exit(127);
-    }
-    ::close(devNull);
-  }
-  ~Program() {
-    if (pid_ > 0 && !waited_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  Exit Wait() {
-    Exit e;
-    int status = 0;
-    if (::waitpid(pid_, &status, 0) == pid_) {
-      waited_ = true;
-      e.exited = WIFEXITED(status);
-      e.code = WEXITSTATUS(status);
-    }
-    return e;
-  }
-
- private:
-  pid_t pid_ = -1;
-  bool waited_ = false;
-};
-
 TEST(QuizgateProgram, WithoutParametersItShowsTheUsageAndEndsWith99) {
   test::DoorBoard board;
   Screen node;
-  Program door({}, node.pty().slave);
+  e2e::Process door(e2e::DoorCommand({}, ""), node.pty().slave);
   ASSERT_TRUE(node.WaitFor("(15 second delay) Press (Enter):")) << node.Text();
   const std::string shown = node.Text();
   EXPECT_NE(shown.find("\nUsage:   QUIZGATE CONFIG_FILE SYSTEM_DIR [LOCAL]\n"
@@ -263,7 +211,7 @@ TEST(QuizgateProgram, WithoutParametersItShowsTheUsageAndEndsWith99) {
       << shown;
   EXPECT_NE(shown.find(" Invalid command parameters\n"), std::string::npos) << shown;
   node.Type("\r");  // a key at the node ends the pause at once
-  const Exit e = door.Wait();
+  const e2e::Outcome e = door.Wait();
   EXPECT_TRUE(e.exited);
   EXPECT_EQ(e.code, 99);
   const std::string err = board.dir.Read("$door.err");
@@ -282,8 +230,8 @@ TEST(QuizgateProgram, ARemoteCallIsToldOfTheEventAndHandedBack) {
   board.Write();
   Screen caller;
   board.env.Set("COMDEV", caller.SlaveName());
-  Program door({"NONE", "C:\\PCB"}, -1, "@1992-12-02 01:00:00");
-  const Exit e = door.Wait();
+  e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB"}, "@1992-12-02 01:00:00"));
+  const e2e::Outcome e = door.Wait();
   EXPECT_TRUE(e.exited);
   // Without a configuration file the door goes straight to its parting screen and hands the
   // caller back with the level PCBoard passed.
@@ -302,8 +250,8 @@ TEST(QuizgateProgram, AMissingUsersFileIsReportedInTheCallerLogAndEndsWith99) {
   Screen caller;
   board.env.Set("COMDEV", caller.SlaveName());
   // Ten times the speed, so the fifteen seconds of the pause pass quickly.
-  Program door({"NONE", "C:\\PCB"}, -1, "@1992-12-02 10:00:00 x10");
-  const Exit e = door.Wait();
+  e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB"}, "@1992-12-02 10:00:00 x10"));
+  const e2e::Outcome e = door.Wait();
   EXPECT_TRUE(e.exited);
   EXPECT_EQ(e.code, 99);
   const std::string message = "Error: [9,999] Can't open: C:\\PCB\\MAIN\\USERS";
