@@ -63,13 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::size_t reads = 0;
   while (!fields.AtEnd()) {
     const std::string dir = fields.ReadPathField();
-    const std::string spec = fields.ReadPathField();
+    const std::string pattern = fields.ReadPathField();
     fields.ReadNumberField();
     const std::string password = fields.ReadPathField();
     CheckPath(dir);
-    CheckPath(spec);
+    CheckPath(pattern);
     CheckPath(password);
-    qg::NameMatches(spec, name);
+    qg::NameMatches(pattern, name);
     reads += 4;
     if (reads > 4 * (size + 4)) abort();
   }

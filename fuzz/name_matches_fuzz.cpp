@@ -1,4 +1,4 @@
-// The file-name pattern match over any specification and name: it always ends, and it keeps
+// The file-name pattern match over any pattern and name: it always ends, and it keeps
 // the rules that do not depend on how it is built: "*.*" matches every name, a name without
 // wildcards matches itself in any case, and "*" at the end matches any longer name with the
 // same start.
@@ -25,10 +25,10 @@ bool Plain(const std::string& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const std::size_t split = data[0] % (size);
-  const std::string spec(reinterpret_cast<const char*>(data) + 1, split > 0 ? split - 1 : 0);
+  const std::string pattern(reinterpret_cast<const char*>(data) + 1, split > 0 ? split - 1 : 0);
   const std::string name(reinterpret_cast<const char*>(data) + (split > 0 ? split : 1),
                          size - (split > 0 ? split : 1));
-  qg::NameMatches(spec, name);
+  qg::NameMatches(pattern, name);
   if (!qg::NameMatches("*.*", name)) abort();
 
   const std::string upper = qg::UpperCased(name);

@@ -27,19 +27,19 @@ class MarkedName {
   std::string text_;
 };
 
-bool MatchFrom(std::string_view spec, std::size_t s, const MarkedName& name, std::size_t n) {
+bool MatchFrom(std::string_view pattern, std::size_t s, const MarkedName& name, std::size_t n) {
   for (;;) {
-    if (s == spec.size()) return name.AtEndMark(n);
-    const char c = spec[s];
+    if (s == pattern.size()) return name.AtEndMark(n);
+    const char c = pattern[s];
     if (c == name.At(n) || (c == '?' && !name.AtEndMark(n))) {
       ++s;
       ++n;
       continue;
     }
     if (name.AtEndMark(n) || c != '*') return false;
-    if (s + 1 == spec.size()) return true;
+    if (s + 1 == pattern.size()) return true;
     for (std::size_t from = n; !name.AtEndMark(from); ++from) {
-      if (MatchFrom(spec, s + 1, name, from)) return true;
+      if (MatchFrom(pattern, s + 1, name, from)) return true;
     }
     return false;
   }

@@ -37,12 +37,12 @@ bool FileAccess::FileAccessAllowed(std::string_view file, std::string_view list)
   AccessListFields fields(reader);
   while (!fields.AtEnd()) {
     const std::string lineDir = fields.ReadPathField();
-    const std::string spec = fields.ReadPathField();
+    const std::string pattern = fields.ReadPathField();
     const std::int16_t level = fields.ReadNumberField();
     const std::string password = PasswordOf(fields.ReadPathField());
     if (!lineDir.empty() && lineDir != dir) continue;
-    const std::string shown = spec.empty() || spec == "*.*" ? name : spec;
-    if (NameMatches(spec, name)) {
+    const std::string shown = pattern.empty() || pattern == "*.*" ? name : pattern;
+    if (NameMatches(pattern, name)) {
       reader.closefile();
       return PasswordGate(shown, level, password);
     }

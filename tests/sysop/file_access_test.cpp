@@ -22,7 +22,7 @@ using sysoptest::SysopCall;
 
 TEST(NameMatches, MatchesTheListsFileSpecifications) {
   struct Case {
-    const char* spec;
+    const char* pattern;
     const char* name;
     bool matches;
   } cases[] = {
@@ -52,8 +52,8 @@ TEST(NameMatches, MatchesTheListsFileSpecifications) {
       {"BULLETIN1.TXT", "BULLETIN1.TXX", true},  // only 12 characters of each count
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(NameMatches(c.spec, c.name), c.matches)
-        << "\"" << c.spec << "\" against \"" << c.name << "\"";
+    EXPECT_EQ(NameMatches(c.pattern, c.name), c.matches)
+        << "\"" << c.pattern << "\" against \"" << c.name << "\"";
   }
 }
 
