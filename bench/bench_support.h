@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,6 +180,9 @@ class Session {
       in = out = screen_->slave();
       ::setenv("TERM", "xterm-256color", 1);
     }
+    // The caller's line is raw, as the door makes its own line: no output processing, so
+    // that cat's bytes reach the master as they are and cost what they cost on the door's line.
+    MakeRaw(line_.slave());
     if (plan_.lineIsStdout) {
       out = line_.slave();
     } else {
@@ -190,11 +194,40 @@ class Session {
     // The line's slave stays open across exec, so that the line reads EIO exactly when the
     // process ends.
     ::dup2(line_.slave(), kHeldLine);
+    std::vector<std::string> words = DoorWrapper();
+    if (plan_.lineIsStdout) words.clear();  // cat is never wrapped
+    words.insert(words.end(), plan_.argv.begin(), plan_.argv.end());
     std::vector<char*> argv;
-    for (const std::string& a : plan_.argv) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : words) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
+  }
+
+  // QG_BENCH_WRAP: words put before the door's command line, so that a door process runs
+  // under a measuring tool (valgrind --tool=callgrind, strace -c) in the benchmark's own set-up.
+  static std::vector<std::string> DoorWrapper() {
+    std::vector<std::string> words;
+    const char* wrap = ::getenv("QG_BENCH_WRAP");
+    if (wrap == nullptr) return words;
+    std::string word;
+    for (const char* p = wrap;; ++p) {
+      if (*p == ' ' || *p == '\0') {
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+        if (*p == '\0') break;
+      } else {
+        word += *p;
+      }
+    }
+    return words;
+  }
+
+  static void MakeRaw(int fd) {
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0) return;
+    ::cfmakeraw(&t);
+    ::tcsetattr(fd, TCSANOW, &t);
   }
 
   void DrainLine(SteadyTime now) {
