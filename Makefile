@@ -3,6 +3,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The project's own builds treat warnings as errors; a plain cmake build does not.
+DEV_FLAGS := -DQG_WERROR=ON
 
 .PHONY: all setup configure build test demo sanitize fuzz bench clean format
 
@@ -12,7 +14,7 @@ setup:
 	@scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -25,7 +27,7 @@ demo: build
 
 # The same tests built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: setup
-	@CXX=clang++ cmake -S . -B build-asan -G Ninja -DQG_SANITIZE=ON -DQG_BENCH=OFF >/dev/null
+	@CXX=clang++ cmake -S . -B build-asan -G Ninja -DQG_SANITIZE=ON -DQG_BENCH=OFF $(DEV_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 600
@@ -33,7 +35,7 @@ sanitize: setup
 # Each libFuzzer target for FUZZ_SECONDS seconds.
 FUZZ_SECONDS ?= 10
 fuzz: setup
-	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQG_FUZZ=ON -DQG_TESTS=OFF -DQG_BENCH=OFF >/dev/null
+	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQG_FUZZ=ON -DQG_TESTS=OFF -DQG_BENCH=OFF $(DEV_FLAGS) >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
 

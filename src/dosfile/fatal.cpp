@@ -140,6 +140,7 @@ void FatalPath::FatalError(std::string_view message) {
   RunStep([&] { out.ClosePort(); });
   RunStep([&] { out.CloseCapture(); });
   PauseForSysop(out);
+  if (hooks_ != nullptr) RunStep([&] { CopyToStandardError(out, header, text); });
   throw Halt{kFatalExitCode};
 }
 
@@ -167,7 +168,18 @@ void FatalPath::AppendToErrorFile(std::string_view header, std::string_view mess
   AppendLine(files_, kErrorFileName, lines);
 }
 
+// The lines of "$door.err", with Linux line ends.
+void FatalPath::CopyToStandardError(FatalHooks& out, std::string_view header,
+                                    std::string_view message) {
+  if (out.StandardErrorIsCallerLine()) return;
+  if (::isatty(STDERR_FILENO) == 1) out.ReleaseLocalScreen();
+  std::string lines;
+  lines.append(header).append("\n ").append(message).append("\n");
+  WriteStandardError(lines);
+}
+
 void FatalPath::PauseForSysop(FatalHooks& out) {
+  if (!out.LocalScreenWatched()) return;
   RunStep([&] {
     out.WriteLocal("(15 second delay) Press (Enter): ");
     out.LocalBeep();

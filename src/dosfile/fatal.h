@@ -5,7 +5,9 @@
 // caller log; the line is closed, the sysop gets 15 seconds to read the screen, and the door
 // ends with exit code 99 (a thrown Halt{99}). The display, line, capture and caller-log
 // operations belong to higher layers; the fatal path reaches them through FatalHooks, which
-// the door plugs in once they exist. Without hooks the local-screen lines go to standard error.
+// the door plugs in once they exist. Without hooks the local-screen lines go to standard error;
+// with them the report is also copied there at the end, unless standard error is the caller's
+// line, so that a sysop who runs the door by hand or reads the board's log sees why it stopped.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +52,15 @@ class FatalHooks {
   virtual bool LocalKeyWaiting() { return false; }
   // Blocks for ms milliseconds, or less when a local key arrives meanwhile.
   virtual void WaitForLocalKey(Clock& clock, std::int64_t ms) { clock.Sleep(ms); }
+  // Whether anybody can read the local screen; without one the pause after a report would
+  // only hold up the board.
+  virtual bool LocalScreenWatched() { return true; }
+  // Whether standard error leads to the caller: the caller has had the report already, and a
+  // copy there would land in the middle of the caller's screen.
+  virtual bool StandardErrorIsCallerLine() { return false; }
+  // Gives the local terminal back as it was found, before the copy of the report is written
+  // to a standard error that may be that terminal.
+  virtual void ReleaseLocalScreen() {}
 };
 
 inline constexpr int kFatalExitCode = 99;
@@ -114,6 +125,7 @@ class FatalPath {
 
   FatalHooks& hooks();
   void AppendToErrorFile(std::string_view header, std::string_view message);
+  void CopyToStandardError(FatalHooks& hooks, std::string_view header, std::string_view message);
   void PauseForSysop(FatalHooks& hooks);
   void NameFailingFile(int handle);
   std::uint32_t RecordCount(int handle, std::size_t size);

@@ -51,6 +51,8 @@ class RecordingHooks : public FatalHooks {
   void ClosePort() override { events.push_back("close port"); }
   void CloseCapture() override { events.push_back("close capture"); }
   bool LocalKeyWaiting() override { return keyAfterWaits >= 0 && waits >= keyAfterWaits; }
+  bool LocalScreenWatched() override { return watched; }
+  bool StandardErrorIsCallerLine() override { return standardErrorIsLine; }
   void WaitForLocalKey(Clock& clock, std::int64_t ms) override {
     ++waits;
     clock.Sleep(ms);
@@ -64,9 +66,42 @@ class RecordingHooks : public FatalHooks {
   bool localMode = true;
   int keyAfterWaits = -1;  // a local key waits once this many waits have passed; -1 never
   int waits = 0;
+  bool watched = true;
+  bool standardErrorIsLine = false;
 
  private:
   const MessageParams& params_;
+};
+
+// Standard error sent to a file for the life of the object.
+class StandardErrorCapture {
+ public:
+  StandardErrorCapture(const test::TempDir& dir, std::string name)
+      : dir_(dir), name_(std::move(name)) {
+    saved_ = dup(STDERR_FILENO);
+    int fd = open(dir_.File(name_).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+  }
+  ~StandardErrorCapture() { Restore(); }
+  StandardErrorCapture(const StandardErrorCapture&) = delete;
+  StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+  // What was written, standard error given back.
+  std::string Text() {
+    Restore();
+    return dir_.Read(name_);
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  const test::TempDir& dir_;
+  std::string name_;
+  int saved_ = -1;
 };
 
 class QuietDebugText : public DebugText {
@@ -181,6 +216,34 @@ TEST_F(FatalPathTest, PauseLastsFifteenSecondsUnlessALocalKeyEndsIt) {
   hooks.keyAfterWaits = 0;  // a key already waits: no pause at all
   EXPECT_EQ(ExitCodeOf([&] { fatal.FatalError("x"); }), 99);
   EXPECT_EQ(clock.sleptMs(), 3000);
+}
+
+TEST_F(FatalPathTest, TheReportIsCopiedToStandardErrorAndPausesOnlyForAWatchedScreen) {
+  struct Case {
+    const char* what;
+    bool watched;
+    bool standardErrorIsLine;
+    bool paused;
+    bool copied;
+  };
+  const std::string copy = std::string(kHeader) + "\n Error: [108] Can't open: PCBOARD.DAT\n";
+  for (const Case& c : {Case{"a sysop at the screen", true, false, true, true},
+                        Case{"nobody at the screen", false, false, false, true},
+                        Case{"standard error is the caller's", true, true, true, false},
+                        Case{"a door on the caller's stdio", false, true, false, false}}) {
+    ManualClock clock;
+    FileLayer files(clock, &debug_);
+    RecordingHooks hooks(params_);
+    hooks.watched = c.watched;
+    hooks.standardErrorIsLine = c.standardErrorIsLine;
+    FatalPath fatal(files, params_, clock, logoff_, &hooks);
+    StandardErrorCapture err(dir_, "stderr.txt");
+    EXPECT_EQ(ExitCodeOf([&] { fatal.OpenOrFail("PCBOARD.DAT", kOpenRead, 108); }), 99) << c.what;
+    EXPECT_EQ(err.Text(), c.copied ? copy : "") << c.what;
+    EXPECT_EQ(clock.sleptMs(), c.paused ? 15000 : 0) << c.what;
+    EXPECT_EQ(hooks.Saw("local:(15 second delay) Press (Enter): "), c.paused) << c.what;
+    EXPECT_TRUE(hooks.Saw("shown+logged:Error: [108] Can't open: PCBOARD.DAT")) << c.what;
+  }
 }
 
 TEST_F(FatalPathTest, BeepVariantRingsTwiceAndPrefixesTheCutMessage) {

@@ -392,6 +392,23 @@ void DoorLayer::WaitForLocalKey(Clock& clock, std::int64_t ms) {
   ::poll(&p, 1, static_cast<int>(ms));
 }
 
+// A screen nobody reads: none at all, or the door's output collected (a log, a pipe) while
+// the local terminal is the one the door was started on.
+bool DoorLayer::LocalScreenWatched() {
+  if (console_.Headless()) return false;
+  return options_.localTerminal != DoorOptions::kStandardInput || ::isatty(STDOUT_FILENO) == 1;
+}
+
+bool DoorLayer::StandardErrorIsCallerLine() {
+  if (start_.localCall) return false;
+  return LeadsToLine(STDERR_FILENO, EnvText("COMDEV"), board_.comPort, options_.stdioIn,
+                     options_.stdioOut);
+}
+
+void DoorLayer::ReleaseLocalScreen() {
+  console_.Close();
+}
+
 void DoorLayer::WriteLine(std::string_view line) {
   console_.Write(std::string(line) + std::string(kCrLf));
 }

@@ -182,6 +182,9 @@ class DoorLayer final : private HostHooks,
   void CloseCapture() override;
   bool LocalKeyWaiting() override;
   void WaitForLocalKey(Clock& clock, std::int64_t ms) override;
+  bool LocalScreenWatched() override;
+  bool StandardErrorIsCallerLine() override;
+  void ReleaseLocalScreen() override;
 
   // DebugText: the file layer's reports on the local screen.
   void WriteLine(std::string_view line) override;

@@ -338,7 +338,8 @@ TEST_F(DoorStart, AFatalFailureReachesTheCallerTheScreenAndTheLogAndClosesLineAn
   EXPECT_FALSE(door->capture().isOpen());
   EXPECT_EQ(board.CallerLog(), test::DoorBoard::LogLine("      Lost C:\\PCB\\GEN\\BLT"));
   EXPECT_NE(Screen().find("Lost C:\\PCB\\GEN\\BLT\n"), std::string::npos);
-  EXPECT_NE(Screen().find("(15 second delay) Press (Enter):\n"), std::string::npos);
+  // Headless: nobody reads the local screen, so there is no pause for a sysop.
+  EXPECT_EQ(Screen().find("(15 second delay)"), std::string::npos) << Screen();
   const std::string capture = board.dir.Read("DEBUG.OUT");
   EXPECT_NE(capture.find("Lost C:\\PCB\\GEN\\BLT\r\nFatal Error!"), std::string::npos) << capture;
   EXPECT_EQ(board.dir.Read("$door.err"),

@@ -228,7 +228,31 @@ bool ParseFdName(const std::string& name, int* fd) {
   return true;
 }
 
+// The same open file or socket, or two openings of the same device.
+bool SameFile(const struct stat& a, const struct stat& b) {
+  if (S_ISCHR(a.st_mode) && S_ISCHR(b.st_mode)) return a.st_rdev == b.st_rdev;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool FdIsFile(const struct stat& st, int fd) {
+  struct stat other {};
+  return fd >= 0 && fstat(fd, &other) == 0 && SameFile(st, other);
+}
+
 }  // namespace
+
+bool LeadsToLine(int fd, const std::string& comdev, std::uint16_t comPort, int stdioIn,
+                 int stdioOut) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  if (comdev == "stdio") return FdIsFile(st, stdioIn) || FdIsFile(st, stdioOut);
+  int lineFd = -1;
+  if (comdev.compare(0, 3, "fd:") == 0) return ParseFdName(comdev, &lineFd) && FdIsFile(st, lineFd);
+  if (comdev.empty() && comPort == 0) return false;
+  const std::string path = comdev.empty() ? DefaultComDevice(comPort) : comdev;
+  struct stat device {};
+  return stat(path.c_str(), &device) == 0 && SameFile(st, device);
+}
 
 std::unique_ptr<LineDevice> MakeFdLineDevice(int in, int out, bool ownsFds) {
   return std::make_unique<FdLineDevice>(in, out, ownsFds);

@@ -71,4 +71,9 @@ std::unique_ptr<LineDevice> MakeFdLineDevice(int in, int out, bool ownsFds);
 std::unique_ptr<LineDevice> OpenLineDevice(const std::string& comdev, std::uint16_t comPort,
                                            int stdioIn, int stdioOut);
 
+// Whether fd leads to the line COMDEV names (as OpenLineDevice reads the name): the same open
+// file, or the same device. Nothing names a line when comdev is empty and comPort is 0.
+bool LeadsToLine(int fd, const std::string& comdev, std::uint16_t comPort, int stdioIn,
+                 int stdioOut);
+
 }  // namespace qg

@@ -25,10 +25,11 @@
 namespace qg::e2e {
 
 // The caller's terminal: everything the door sends is collected, and a terminal emulator shows
-// it as the caller's screen.
+// it as the caller's screen. As the node's screen (nodeScreen) it reads UTF-8 and has an
+// alternate screen, as the sysop's terminal emulator does.
 class CallerTerminal {
  public:
-  CallerTerminal() {
+  explicit CallerTerminal(bool nodeScreen = false) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -39,9 +40,10 @@ class CallerTerminal {
       ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
     }
     vt_ = vterm_new(25, 80);
-    // The door sends the PC character set, not UTF-8.
-    vterm_set_utf8(vt_, 0);
+    // The door sends the PC character set to the caller, not UTF-8.
+    vterm_set_utf8(vt_, nodeScreen ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
+    if (nodeScreen) vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
     reader_ = std::thread([this] { Read(); });
   }
@@ -55,6 +57,8 @@ class CallerTerminal {
 
   bool ok() const { return ok_; }
   std::string SlaveName() const { return ::ptsname(master_); }
+  // The door's end, for a program started on this terminal.
+  int slave() const { return slave_; }
 
   void Type(std::string_view keys) {
     [[maybe_unused]] const ssize_t n = ::write(master_, keys.data(), keys.size());
@@ -108,6 +112,12 @@ class CallerTerminal {
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
   }
+  // The whole screen as it stands, one line per row.
+  std::string Screen() {
+    std::string all;
+    for (int row = 1; row <= 25; ++row) all += Row(row) + "\n";
+    return all;
+  }
 
  private:
   void Read() {
@@ -147,25 +157,37 @@ struct Outcome {
   int code = -1;
 };
 
+// Where a program's standard input, output and error lead; -1 is /dev/null.
+struct Stdio {
+  int in = -1;
+  int out = -1;
+  int err = -1;
+};
+
 // A program started in the current directory and environment (with env's NAME=value on top),
-// its standard input, output and error on terminal (or /dev/null for -1); killed if still
+// its standard input, output and error on terminal (or /dev/null for -1), or each on its own
+// descriptor; a terminal on standard input becomes its controlling terminal. Killed if still
 // running when destroyed.
 class Process {
  public:
-  Process(std::vector<std::string> argv, int terminal = -1, std::vector<std::string> env = {}) {
+  Process(std::vector<std::string> argv, int terminal = -1, std::vector<std::string> env = {})
+      : Process(std::move(argv), Stdio{terminal, terminal, terminal}, std::move(env)) {}
+  Process(std::vector<std::string> argv, Stdio stdio, std::vector<std::string> env = {}) {
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    const int fd = terminal >= 0 ? terminal : devNull;
+    auto orNull = [devNull](int fd) { return fd >= 0 ? fd : devNull; };
+    const int in = orNull(stdio.in), out = orNull(stdio.out), err = orNull(stdio.err);
     pid_ = ::fork();
     if (pid_ == 0) {
       ::setsid();
       for (std::string& e : env) ::putenv(e.data());
-      ::dup2(fd, 0);
-      ::dup2(fd, 1);
-      ::dup2(fd, 2);
-      if (terminal >= 0) ::ioctl(0, TIOCSCTTY, 0);
+      // Each taken to a number above 2 first, so that no dup2 overwrites a later source.
+      const int from[3] = {::fcntl(in, F_DUPFD_CLOEXEC, 3), ::fcntl(out, F_DUPFD_CLOEXEC, 3),
+                           ::fcntl(err, F_DUPFD_CLOEXEC, 3)};
+      for (int n = 0; n < 3; ++n) ::dup2(from[n], n);
+      if (::isatty(0) == 1) ::ioctl(0, TIOCSCTTY, 0);
       ::execvp(cargv[0], cargv.data());
       ::_exit(127);
     }
