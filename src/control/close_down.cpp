@@ -79,7 +79,9 @@ void CloseDown::LogoffAccounting() {
                                              MinutesSinceMidnight(h.clock()));
   UpdateLastOn(minutes.today);
   h.terminalState().lineCount = kNoPagePause;
-  if (!quitAnswer) l_.displayFiles.ShowFile(SavedOr(h.boardSettings().logoffScreenPath));
+  if (!quitAnswer) {
+    l_.displayFiles.ShowFile(SavedOr(h.boardSettings().logoffScreenPath), DisplayMode::Closing);
+  }
   WriteCallerLogLines(minutes.used);
   if (h.timeChecks().CheckEventTime(false)) RunScheduledEvent();
   MarkExitAfterCall();

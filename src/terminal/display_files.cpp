@@ -79,7 +79,8 @@ std::vector<std::string> DisplayFileCandidates(std::string_view name, bool ansiC
 class DisplayFiles::Showing {
  public:
   Showing(DisplayFiles& owner, int handle, DisplayMode mode, MemoryBlock& buffer)
-      : display_(owner.display_),
+      : owner_(owner),
+        display_(owner.display_),
         input_(owner.input_),
         files_(owner.files_),
         flags_(owner.flags_),
@@ -94,8 +95,9 @@ class DisplayFiles::Showing {
       topic_ = Cut(state_.stackedAnswers.str(), kMaxTopicPath);
     }
     // A help file can send the reading back to its top; once the call is ending nothing
-    // answers its prompts, so the display ends too.
-    while (!ended_ && !flags_.logoffRequested) {
+    // answers its prompts, so the display ends too. The closing screen is shown while the
+    // call ends: only the caller's line going stops it.
+    while (!ended_ && (mode_ == DisplayMode::Closing || !flags_.logoffRequested)) {
       state_.currentColor.clear();  // a page pause here sends no colour back afterwards
       int c = NextByte();
       if (c < 0 || c == kCtrlZ) {
@@ -146,7 +148,7 @@ class DisplayFiles::Showing {
       line_.replace(n - 4, 4, escape);
     }
     if (line_.size() > kLongLine) {
-      if (input_.MorePrompt()) {
+      if (owner_.DisplayStops(mode_)) {
         ended_ = true;
         line_.clear();
       } else {
@@ -156,7 +158,7 @@ class DisplayFiles::Showing {
   }
 
   void LineStep() {
-    if (input_.MorePrompt()) {
+    if (owner_.DisplayStops(mode_)) {
       ended_ = true;
       line_.clear();
     }
@@ -224,6 +226,7 @@ class DisplayFiles::Showing {
     Rewind();
   }
 
+  DisplayFiles& owner_;
   Display& display_;
   Input& input_;
   FileLayer& files_;
@@ -261,9 +264,15 @@ std::string DisplayFiles::ChooseFile(std::string_view name) {
   return {};
 }
 
+bool DisplayFiles::DisplayStops(DisplayMode mode) {
+  if (mode != DisplayMode::Closing) return input_.MorePrompt();
+  Output& out = display_.output();
+  return !out.host().LocalMode() && !out.line().CarrierPresent();
+}
+
 void DisplayFiles::ShowFile(std::string_view name, DisplayMode mode) {
   name = name.substr(0, kMaxName);
-  if (input_.MorePrompt() || name.empty()) return;
+  if (DisplayStops(mode) || name.empty()) return;
   std::string file = ChooseFile(name);
   if (file.empty()) return;
   int handle = files_.dos_open(file, kOpenRead);

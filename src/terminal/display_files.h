@@ -21,8 +21,10 @@ struct InputSettings;
 // How a display file's lines are treated.
 enum class DisplayMode {
   Ordinary = 1,  // macros expanded unless switched off; the control lines $NOMACS$, $HELPFILE$
-  Closing = 2,   // a first ";" shown as a blank; macros always expanded
-  Help = 4,      // as ordinary, with help topics
+  // A first ";" shown as a blank; macros always expanded. Shown while the caller is logged
+  // off: no page pauses, and only the caller's line going (the carrier lost) ends it early.
+  Closing = 2,
+  Help = 4,  // as ordinary, with help topics
 };
 
 // The file names tried for name, in their order: for each suffix ("G" and the language, "G",
@@ -60,6 +62,9 @@ class DisplayFiles {
 
  private:
   class Showing;
+
+  // The check before a line: the page pause, or for the closing screen the carrier.
+  bool DisplayStops(DisplayMode mode);
 
   Display& display_;
   Input& input_;

@@ -301,6 +301,54 @@ TEST(ShowFile, StoppedDisplayShowsNothing) {
   EXPECT_TRUE(r.sysop.statusDraws.empty());
 }
 
+// ---- the closing screen ----
+
+// The screen shown while the door logs the caller off: the logoff is pending, so an ordinary
+// display would not even start.
+TEST(ShowFile, ClosingScreenRunsToItsEndWhileTheCallerIsLoggedOff) {
+  FileRig r;
+  r.flags.logoffRequested = true;
+  r.settings.pageLength = 6;  // a page pause would come after six lines
+  r.state.lineCount = 1;
+  std::string file = ";Goodbye\n";
+  std::string expected = " Goodbye\r\n";
+  for (int i = 1; i <= 30; ++i) {
+    file += "line " + std::to_string(i) + " $YES$\n";
+    expected += "line " + std::to_string(i) + " YES\r\n";
+  }
+  r.Write("LOGOFF", file);
+  r.displayFiles.ShowFile("LOGOFF", DisplayMode::Closing);
+  EXPECT_EQ(r.Caller(), expected);
+}
+
+TEST(ShowFile, ClosingScreenEndsWhenTheCarrierIsLost) {
+  FileRig r;
+  r.flags.logoffRequested = true;
+  std::string file;
+  for (int i = 1; i <= 3000; ++i) file += "line " + std::to_string(i) + "\n";
+  r.Write("LOGOFF", file);
+  r.traffic->hangUpAfterSent = 4000;
+  r.displayFiles.ShowFile("LOGOFF", DisplayMode::Closing);
+  const std::string sent = r.Caller();
+  EXPECT_LT(sent.size(), 8000u);
+  // The local screen shows what the door went on to show: not the file's end.
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(r.console.Screen().RowText(row).find("line 3000"), std::string::npos) << row;
+  }
+  EXPECT_NE(sent.find("line 1\r\n"), std::string::npos);
+}
+
+TEST(ShowFile, ClosingScreenIsNotShownWithoutACarrier) {
+  FileRig r;
+  r.flags.logoffRequested = true;
+  r.traffic->hungUp = true;
+  r.Write("LOGOFF", "Goodbye\n");
+  r.displayFiles.ShowFile("LOGOFF", DisplayMode::Closing);
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(r.console.Screen().RowText(row).find("Goodbye"), std::string::npos) << row;
+  }
+}
+
 // ---- help files ----
 
 const std::string kHelp =

@@ -397,6 +397,38 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
+// ---- the logoff screen ----
+
+// "G" at the intro logs the caller off: the board's logoff screen (PCBOARD.DAT line 47) is
+// shown whole while the logoff is pending, a leading ";" as a blank, macros expanded, and
+// no page pause although it is longer than the caller's page.
+TEST_F(WholeCall, ACallerLoggedOffByTheDoorSeesTheBoardsLogoffScreenToItsEnd) {
+  board.users[1].pageLength = 6;
+  board.datLines[46] = "C:\\PCB\\LOGOFF";
+  std::vector<std::string> logoff = {";Goodbye, @USER@."};
+  for (int i = 1; i <= 10; ++i) logoff.push_back("Line " + std::to_string(i));
+  WriteBoard();
+  board.dir.Write("PCB/LOGOFF", CrLf(logoff));
+  auto door = StartRemote();
+  std::size_t at = caller.Answer("] to continue...", "\r");
+  at = caller.Answer("Continue? ", "g\r", at);
+  ASSERT_NE(at, npos) << caller.Received();
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 10);
+
+  // The screen goes on from the parting screen's last dot; its ";" became a blank.
+  int first = 1;
+  while (first <= 25 && caller.Row(first).find("Goodbye") == npos) ++first;
+  ASSERT_LE(first, 13) << caller.Received();
+  const std::string top = caller.Row(first);
+  EXPECT_EQ(top.substr(top.find("Goodbye") - 3), ".  Goodbye, JOHN DOE.") << top;
+  for (int i = 1; i <= 10; ++i) EXPECT_EQ(caller.Row(first + i), "Line " + std::to_string(i));
+  EXPECT_EQ(caller.Row(first + 11), "");
+  EXPECT_EQ(caller.Row(first + 12), "Minutes Used: 1") << "the caller-log lines follow it";
+  EXPECT_EQ(caller.Received().find("More:", at), npos) << caller.Received();
+}
+
 // ---- twenty nodes ----
 
 TEST_F(WholeCall, TwentyNodesFinishingTogetherLeaveTwentyWholeBlocksInOneUpgradeLog) {

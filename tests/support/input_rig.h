@@ -44,6 +44,8 @@ struct LineTraffic {
   std::deque<std::uint8_t> incoming;
   std::string sent;
   bool hungUp = false;
+  // The caller hangs up once this many bytes have reached them.
+  std::size_t hangUpAfterSent = static_cast<std::size_t>(-1);
   // Moves the script on to its next event when the line itself is waited for (the caller
   // paused the output with Ctrl-S); false when the script has nothing more.
   std::function<bool()> awaitEvent;
@@ -65,6 +67,7 @@ class ScriptedLineDevice final : public LineDevice {
   Transfer Write(const std::uint8_t* buf, std::size_t n) override {
     if (t_->hungUp) return Transfer{0, true};
     t_->sent.append(reinterpret_cast<const char*>(buf), n);
+    if (t_->sent.size() >= t_->hangUpAfterSent) t_->hungUp = true;
     return Transfer{n, false};
   }
   bool Wait(bool forWrite, int) override {
