@@ -103,4 +103,9 @@ bool ReplaceWhole(FileLayer& files, std::string_view dosName, std::string_view b
   return false;
 }
 
+void RemoveStaleReplacements(FileLayer& files, std::string_view dosName) {
+  std::string hostPath;
+  if (files.TakeName(dosName, &hostPath)) RemoveStaleReplacements(hostPath);
+}
+
 }  // namespace qg

@@ -35,4 +35,15 @@ bool ReplaceWhole(const std::string& hostPath, std::string_view bytes, int* dosE
 // ReplaceWhole of a DOS name; failures are reported (CREAT or WRITE).
 bool ReplaceWhole(FileLayer& files, std::string_view dosName, std::string_view bytes);
 
+// A new, empty temporary file beside target (a host path, links already followed) with
+// target's permission bits, 0600 when target does not exist; its name in *tempPath. The
+// descriptor, or -1 with errno.
+int CreateReplacement(const std::string& target, std::string* tempPath);
+
+// Removes the temporary files beside the file at hostPath that doors of this machine left
+// when they were killed (their process is gone). Nothing is reported.
+void RemoveStaleReplacements(const std::string& hostPath);
+// The same for a DOS name.
+void RemoveStaleReplacements(FileLayer& files, std::string_view dosName);
+
 }  // namespace qg

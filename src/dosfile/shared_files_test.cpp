@@ -145,6 +145,12 @@ TEST_F(DosFileTest, ABlockGivesUpWhenTheWaitRunsOut) {
   EXPECT_EQ(scratch.Read("c/UPGRADE.LOG"), "first\r\n");
 }
 
+std::string HostName() {
+  char name[256] = {};
+  ::gethostname(name, sizeof name - 1);
+  return name;
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -163,6 +169,96 @@ TEST_F(DosFileTest, ReplaceWholeReplacesAndKeepsThePermissions) {
 
   EXPECT_TRUE(ReplaceWhole(C("FRESH.SYS"), std::string("a\0b", 3), nullptr));
   EXPECT_EQ(scratch.Read("c/FRESH.SYS"), std::string("a\0b", 3));
+}
+
+// The replacement holds the new contents (a caller's password among them) before it is renamed
+// over the file: from the moment it exists it is no more open than the file it replaces.
+TEST_F(DosFileTest, AReplacementIsCreatedWithTheModeOfTheFileItReplaces) {
+  struct Case {
+    const char* what;
+    int existing;  // the file's mode; -1: no file yet
+    mode_t umask;
+    mode_t expected;
+  };
+  const std::vector<Case> cases = {
+      {"the file's own bits, whatever the umask allows", 0640, 0, 0640},
+      {"bits the umask would take are given back", 0644, 077, 0644},
+      {"a private file stays private", 0600, 022, 0600},
+      {"a new file is the door's user's alone", -1, 0, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string target = C("PCBOARD.SYS");
+    ::unlink(target.c_str());
+    if (c.existing >= 0) {
+      scratch.Write("c/PCBOARD.SYS", "old");
+      ::chmod(target.c_str(), static_cast<mode_t>(c.existing));
+    }
+    const mode_t before = ::umask(c.umask);
+    std::string temp;
+    const int fd = CreateReplacement(target, &temp);
+    ::umask(before);
+    ASSERT_NE(fd, -1);
+    EXPECT_EQ(ModeOf(temp), c.expected);
+    EXPECT_EQ(temp.substr(0, C(".PCBOARD.SYS.quizgate-").size()), C(".PCBOARD.SYS.quizgate-"));
+    ::close(fd);
+    ::unlink(temp.c_str());
+  }
+  // And the file that replaces one that did not exist keeps that mode.
+  const mode_t before = ::umask(0);
+  EXPECT_TRUE(ReplaceWhole(C("FRESH.SYS"), "secret", nullptr));
+  ::umask(before);
+  EXPECT_EQ(ModeOf(C("FRESH.SYS")), 0600u);
+}
+
+// A door killed while it wrote a replacement leaves it behind; the next door removes it, but
+// not the one a running door is writing, nor one of another machine sharing the directory.
+TEST_F(DosFileTest, ReplacementsLeftByKilledDoorsAreRemoved) {
+  scratch.Write("c/USERS.SYS", "users");
+  const std::string target = C("USERS.SYS");
+  // A door killed while it wrote.
+  const pid_t killed = ::fork();
+  if (killed == 0) {
+    std::string temp;
+    CreateReplacement(target, &temp);
+    ::raise(SIGKILL);
+  }
+  ASSERT_GT(killed, 0);
+  ::waitpid(killed, nullptr, 0);
+  // A door still writing: it waits until the pipe closes.
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t running = ::fork();
+  if (running == 0) {
+    ::close(pipeFds[1]);
+    std::string temp;
+    CreateReplacement(target, &temp);
+    char c;
+    [[maybe_unused]] ssize_t n = ::read(pipeFds[0], &c, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(running, 0);
+  ::close(pipeFds[0]);
+  const std::string runningName =
+      ".USERS.SYS.quizgate-" + std::string(HostName()) + "-" + std::to_string(running) + "-0";
+  for (int i = 0; i < 500 && !scratch.Exists("c/" + runningName); ++i) ::usleep(10000);
+  ASSERT_TRUE(scratch.Exists("c/" + runningName));
+  const std::string killedName =
+      ".USERS.SYS.quizgate-" + std::string(HostName()) + "-" + std::to_string(killed) + "-0";
+  ASSERT_TRUE(scratch.Exists("c/" + killedName));
+  scratch.Write("c/.USERS.SYS.quizgate-elsewhere-1-0", "another machine's");
+  scratch.Write("c/.PCBOARD.SYS.quizgate-" + std::string(HostName()) + "-1-0", "another file's");
+
+  RemoveStaleReplacements(files, "C:\\users.sys");
+
+  EXPECT_FALSE(scratch.Exists("c/" + killedName));
+  EXPECT_TRUE(scratch.Exists("c/" + runningName));
+  EXPECT_TRUE(scratch.Exists("c/.USERS.SYS.quizgate-elsewhere-1-0"));
+  EXPECT_TRUE(scratch.Exists("c/.PCBOARD.SYS.quizgate-" + std::string(HostName()) + "-1-0"));
+  EXPECT_EQ(scratch.Read("c/USERS.SYS"), "users");
+  EXPECT_TRUE(text.lines.empty());
+  ::close(pipeFds[1]);
+  ::waitpid(running, nullptr, 0);
 }
 
 TEST_F(DosFileTest, ReplaceWholeReplacesTheTargetOfALink) {

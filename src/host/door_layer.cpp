@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dosfile/shared_files.h"
 #include "dosfile/text_file.h"
 #include "host/input_filter.h"
 #include "terminal/com_port.h"
@@ -162,6 +163,8 @@ void DoorLayer::ShowUsage() {
 }
 
 void DoorLayer::LoadRemoteCall() {
+  // The door writes PCBOARD.SYS back at the end; copies a killed door left half-written go.
+  RemoveStaleReplacements(files_, start_.doorInfoFile);
   doorFiles_.LoadDoorInfo(start_.doorInfoFile, start_.doorBatchFile, start_.modeChar);
   LoadBoard();
   ChooseSerialDriver();

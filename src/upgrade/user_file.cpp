@@ -2,6 +2,7 @@
 
 #include "dosfile/door_flags.h"
 #include "dosfile/file_layer.h"
+#include "dosfile/shared_files.h"
 #include "dosfile/text_file.h"
 #include "upgrade/users_sys.h"
 #include "util/bits.h"
@@ -76,7 +77,10 @@ void LocateUserFile(const UserFileLinks& l) {
   l.quiz.highestConference = HighestConferenceOfLine(conferenceLine);
   MakeConferenceSet(l.quiz);
   if (!l.flags.usersSysMode) return;
-  if (l.usersSys.ReadUsersSys(l.files, SystemFile(l.systemDir, "USERS.SYS")) != 0) {
+  const std::string usersSys = SystemFile(l.systemDir, "USERS.SYS");
+  // Written back whole at the end: copies a killed door left half-written go first.
+  RemoveStaleReplacements(l.files, usersSys);
+  if (l.usersSys.ReadUsersSys(l.files, usersSys) != 0) {
     l.flags.usersSysMode = false;
     l.flags.classicUserMode = true;
     return;

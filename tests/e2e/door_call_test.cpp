@@ -8,18 +8,21 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 #include <vterm.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dosfile/shared_files.h"
 #include "e2e/call_rig.h"
 #include "host/door_layer.h"
 #include "support/door_board.h"
@@ -242,6 +245,44 @@ TEST(QuizgateProgram, ARemoteCallIsToldOfTheEventAndHandedBack) {
                 "Time limit reduced from (120) because an event is scheduled in 55 minutes.\r\n"),
             std::string::npos)
       << caller.pty().Received();
+}
+
+// A door killed while it wrote PCBOARD.SYS back leaves its half-written copy beside it, with
+// the caller's password in it; the next door on the node removes it and writes its own copy
+// no more open than the file.
+TEST(QuizgateProgram, ACopyOfPcboardSysLeftByAKilledDoorIsRemovedAtTheNextStart) {
+  test::DoorBoard board;
+  board.Write();
+  const std::string sys = board.dir.File("PCB/PCBOARD.SYS");
+  ASSERT_EQ(::chmod(sys.c_str(), 0600), 0);
+  const pid_t killed = ::fork();
+  if (killed == 0) {
+    std::string temp;
+    CreateReplacement(sys, &temp);
+    ::raise(SIGKILL);
+  }
+  ASSERT_GT(killed, 0);
+  ::waitpid(killed, nullptr, 0);
+  auto copies = [&board] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(board.dir.File("PCB"))) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".PCBOARD.SYS.", 0) == 0) names.push_back(name);
+    }
+    return names;
+  };
+  ASSERT_EQ(copies().size(), 1u);
+
+  Screen caller;
+  board.env.Set("COMDEV", caller.SlaveName());
+  e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB"}, "@1992-12-02 10:00:00"));
+  const e2e::Outcome e = door.Wait();
+  EXPECT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 10);
+  EXPECT_TRUE(copies().empty());
+  struct stat st {};
+  ASSERT_EQ(::stat(sys.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(QuizgateProgram, AMissingUsersFileIsReportedInTheCallerLogAndEndsWith99) {
