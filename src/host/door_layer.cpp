@@ -116,7 +116,7 @@ void DoorLayer::ClearRecords() {
 // terminal open for reading only is opened again for both directions.
 int DoorLayer::LocalTerminalFd() {
   if (options_.localTerminal != DoorOptions::kStandardInput) return options_.localTerminal;
-  if (EnvText("COMDEV") == "stdio" || ::isatty(STDIN_FILENO) != 1) return -1;
+  if (LineOnStandardIo(EnvText("COMDEV")) || ::isatty(STDIN_FILENO) != 1) return -1;
   if ((::fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_RDWR) return STDIN_FILENO;
   const char* name = ::ttyname(STDIN_FILENO);
   if (name == nullptr) return -1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "terminal/com_port.h"
+#include "terminal/telnet_line.h"
 
 #if defined(__linux__)
 #include <linux/serial.h>
@@ -258,8 +259,18 @@ std::unique_ptr<LineDevice> MakeFdLineDevice(int in, int out, bool ownsFds) {
   return std::make_unique<FdLineDevice>(in, out, ownsFds);
 }
 
+bool LineOnStandardIo(std::string_view comdev) {
+  if (comdev.starts_with(kTelnetPrefix)) comdev.remove_prefix(kTelnetPrefix.size());
+  return comdev == "stdio";
+}
+
 std::unique_ptr<LineDevice> OpenLineDevice(const std::string& comdev, std::uint16_t comPort,
                                            int stdioIn, int stdioOut) {
+  if (comdev.starts_with(kTelnetPrefix)) {
+    std::unique_ptr<LineDevice> inner =
+        OpenLineDevice(comdev.substr(kTelnetPrefix.size()), comPort, stdioIn, stdioOut);
+    return inner ? MakeTelnetLineDevice(std::move(inner)) : nullptr;
+  }
   if (comdev == "stdio") return MakeFdLineDevice(stdioIn, stdioOut, false);
   int fd = -1;
   if (comdev.compare(0, 3, "fd:") == 0) {

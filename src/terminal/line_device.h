@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qg {
 
@@ -66,8 +67,13 @@ class LineDevice {
 std::unique_ptr<LineDevice> MakeFdLineDevice(int in, int out, bool ownsFds);
 
 // The line COMDEV names: "stdio" (stdioIn / stdioOut), "fd:N", or a device path (opened
-// O_RDWR|O_NOCTTY|O_NONBLOCK); empty means /dev/ttyS<comPort-1>. Nothing (errno set) when
-// the name is not usable.
+// O_RDWR|O_NOCTTY|O_NONBLOCK); empty means /dev/ttyS<comPort-1>. Any of them after "telnet:"
+// is that line speaking telnet (terminal/telnet_line.h). Nothing (errno set) when the name is
+// not usable.
+// Whether the line name puts the caller on standard input and output ("stdio", also spoken as
+// telnet): the door's own terminal cannot be there too.
+bool LineOnStandardIo(std::string_view comdev);
+
 std::unique_ptr<LineDevice> OpenLineDevice(const std::string& comdev, std::uint16_t comPort,
                                            int stdioIn, int stdioOut);
 
