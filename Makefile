@@ -1,10 +1,13 @@
 # The two commands of the README: `make test` and `make demo`. Both install what is missing
 # first (scripts/setup.sh), then configure and build once in build/.
+SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The project's own builds treat warnings as errors; a plain cmake build does not.
 DEV_FLAGS := -DQG_WERROR=ON
+# CTest's result lines only (its "Start" lines are left out): one line per test.
+ONE_LINE_PER_TEST = | sed -u '/^ *Start  *[0-9]*: /d'
 
 .PHONY: all setup configure build test demo sanitize fuzz bench clean format
 
@@ -20,7 +23,8 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test: build
-	@ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300
+	@set -o pipefail; ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300 \
+	  $(ONE_LINE_PER_TEST)
 
 demo: build
 	@scripts/demo.sh $(BUILD)
@@ -29,8 +33,8 @@ demo: build
 sanitize: setup
 	@CXX=clang++ cmake -S . -B build-asan -G Ninja -DQG_SANITIZE=ON -DQG_BENCH=OFF $(DEV_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 600
+	@set -o pipefail; ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 600 $(ONE_LINE_PER_TEST)
 
 # Each libFuzzer target for FUZZ_SECONDS seconds.
 FUZZ_SECONDS ?= 10

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "questionnaire/quiz_rig_test.h"
+#include "support/case_name.h"
 
 namespace qg {
 namespace {
@@ -257,7 +258,7 @@ TEST(AnswerEffects, RecordAskingNothingEarnsNothing) {
 }
 
 struct ConferenceCase {
-  const char* label;
+  const char* name;
   bool usersSys;
   bool classic;
   std::string answer;
@@ -265,7 +266,7 @@ struct ConferenceCase {
 };
 
 void PrintTo(const ConferenceCase& c, std::ostream* os) {
-  *os << c.label;
+  *os << c.name;
 }
 
 class ConferenceFlagsTable : public ::testing::TestWithParam<ConferenceCase> {};
@@ -291,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConferenceCase{"Classic", false, true, "yes", {0x03, 0x80}},
                       ConferenceCase{"UsersSys", true, false, "yes", {0x03, 0x80}},
                       ConferenceCase{"VersionNotRecognised", false, false, "yes", {0x01, 0x00}},
-                      ConferenceCase{"NotQualifying", false, true, "no", {0x01, 0x00}}));
+                      ConferenceCase{"NotQualifying", false, true, "no", {0x01, 0x00}}),
+    test::CaseName());
 
 TEST(AnswerEffects, ChoiceFlagsAreCombinedWithItsUpgrade) {
   QuizRig t;

@@ -11,6 +11,7 @@
 
 #include "dosfile/door_flags.h"
 #include "questionnaire/quiz_rig_test.h"
+#include "support/case_name.h"
 
 namespace qg {
 namespace {
@@ -23,7 +24,7 @@ struct Env {
 };
 
 struct ExpandCase {
-  const char* label;
+  const char* name;
   std::vector<Env> env;
   std::string text;
   std::string expected;
@@ -31,7 +32,7 @@ struct ExpandCase {
 };
 
 void PrintTo(const ExpandCase& c, std::ostream* os) {
-  *os << c.label;
+  *os << c.name;
 }
 
 class ExpandNodeVarsTable : public ::testing::TestWithParam<ExpandCase> {
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "%FOO%50%%PCBNODE%",
                    "%FOO%50%1",
                    {}},
-        ExpandCase{"NamesAreCaseSensitive", {}, "%pcbnode%", "%pcbnode%", {}}));
+        ExpandCase{"NamesAreCaseSensitive", {}, "%pcbnode%", "%pcbnode%", {}}),
+    test::CaseName());
 
 // The report names the text being expanded, so the sysop sees which file name failed.
 TEST(ExpandNodeVars, ReportNamesTheText) {

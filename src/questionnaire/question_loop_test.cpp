@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "questionnaire/quiz_rig_test.h"
+#include "support/case_name.h"
 #include "util/strings.h"
 
 namespace qg {
@@ -20,7 +21,7 @@ using namespace quiztest;
 constexpr std::string_view kUnacceptable = "Unacceptable response ...";
 
 struct TypeCase {
-  const char* label;
+  const char* name;
   std::string type;
   std::string min;
   std::string max;
@@ -38,7 +39,7 @@ struct TypeCase {
 };
 
 void PrintTo(const TypeCase& c, std::ostream* os) {
-  *os << c.label;
+  *os << c.name;
 }
 
 class AnswerTypes : public ::testing::TestWithParam<TypeCase> {};
@@ -150,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"UnknownType", "Q", "1", "20", "", no, no, "x", false},
         TypeCase{"LowerCaseType", "w", "1", "20", "RED", U, no, "red", false},
         TypeCase{"EmptyType", "", "1", "20", "", no, no, "x", false},
-        TypeCase{"UnknownTypeMinZero", "Q", "0", "20", "", no, no, "", true}));
+        TypeCase{"UnknownTypeMinZero", "Q", "0", "20", "", no, no, "", true}),
+    test::CaseName());
 
 TEST(AskQuestion, ParameterIsUpperCasedInTheRecord) {
   QuizRig t;
@@ -211,13 +213,13 @@ TEST(AskQuestion, NoSpacerLineAfterAComment) {
 }
 
 struct TenthCase {
-  const char* label;
+  const char* name;
   std::vector<std::string> answers;
   int unacceptable;
 };
 
 void PrintTo(const TenthCase& c, std::ostream* os) {
-  *os << c.label;
+  *os << c.name;
 }
 
 class TenthAnswer : public ::testing::TestWithParam<TenthCase> {};
@@ -247,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
     Attempts, TenthAnswer,
     ::testing::Values(
         TenthCase{"TenUnacceptable", std::vector<std::string>(10, "x"), 10},
-        TenthCase{"TenthAcceptable", {"x", "x", "x", "x", "x", "x", "x", "x", "x", "good"}, 9}));
+        TenthCase{"TenthAcceptable", {"x", "x", "x", "x", "x", "x", "x", "x", "x", "good"}, 9}),
+    test::CaseName());
 
 TEST(AskQuestion, LostCarrierEndsTheAttemptsAndRecordsNothing) {
   QuizRig t;
@@ -268,7 +271,7 @@ TEST(AskQuestion, LostCarrierEndsTheAttemptsAndRecordsNothing) {
 }
 
 struct CommentCase {
-  const char* label;
+  const char* name;
   std::string type;
   std::string answer;
   std::string comment1;
@@ -276,7 +279,7 @@ struct CommentCase {
 };
 
 void PrintTo(const CommentCase& c, std::ostream* os) {
-  *os << c.label;
+  *os << c.name;
 }
 
 class CommentStorage : public ::testing::TestWithParam<CommentCase> {};
@@ -309,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommentCase{"TypeU6StoresAndAccepts", "U6", "my words", "OLD ONE",
                                   "MY WORDS"},
                       CommentCase{"CardNumberMasked", "V2", "4111 1111 1111 1111", "OLD ONE",
-                                  "4111 11** **** 1111"}));
+                                  "4111 11** **** 1111"}),
+    test::CaseName());
 
 TEST(AskQuestion, TypeU6IsAcceptedAtOnce) {
   QuizRig t;
@@ -413,14 +417,14 @@ TEST(AskNextQuestion, RecordWithoutDisplayOrQuestionAsksNothing) {
 // ---- the list and choice checks ----
 
 struct ListCase {
-  const char* label;
+  const char* name;
   std::string parameter;
   std::string answer;
   bool upgrade;
 };
 
 void PrintTo(const ListCase& c, std::ostream* os) {
-  *os << c.label;
+  *os << c.name;
 }
 
 class AnswerList : public ::testing::TestWithParam<ListCase> {};
@@ -451,7 +455,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, AnswerList,
                                            ListCase{"AnswerInLine", "COLORS", "green", true},
                                            ListCase{"NoMatch", "COLORS", "blue", false},
                                            ListCase{"NameWithExtension", "colors.lst", "red",
-                                                    true}));
+                                                    true}),
+                         test::CaseName());
 
 TEST(CheckAnswerList, ExtensionAtTheStartIsNotTheExtension) {
   QuizRig t;
@@ -489,13 +494,13 @@ TEST(CheckAnswerList, MissingListIsReportedAndClearsNoFailure) {
 }
 
 struct ChoiceCase {
-  const char* label;
+  const char* name;
   std::string answer;
   std::string setting;  // the first upgrade setting afterwards
 };
 
 void PrintTo(const ChoiceCase& c, std::ostream* os) {
-  *os << c.label;
+  *os << c.name;
 }
 
 class Choices : public ::testing::TestWithParam<ChoiceCase> {};
@@ -535,7 +540,8 @@ TEST_P(Choices, FirstMatchInFileOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, Choices,
                          ::testing::Values(ChoiceCase{"DarkRedSelectsRed", "dark red", "100"},
-                                           ChoiceCase{"BlueSelectsTheTilde", "blue", "200"}));
+                                           ChoiceCase{"BlueSelectsTheTilde", "blue", "200"}),
+                         test::CaseName());
 
 TEST(CheckChoices, MissingChoiceFileIsReportedOnceAndAccepted) {
   QuizRig t;

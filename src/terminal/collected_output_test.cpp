@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/fake_line_device.h"
 #include "terminal/serial_line.h"
 
@@ -176,7 +177,7 @@ TEST(CollectedRing, AHangUpIsSeenWhenTheStageGoesOut) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, Collected,
                          ::testing::Values(Driver{"Ring", false}, Driver{"Direct", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace qg

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
+
 namespace qg {
 namespace {
 
@@ -69,9 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{"ComirqAbove7IsKept", 1, nullptr, "11", 1, 0x3F8, 11},
                       PortCase{"NoPort", 0, "1016", "4", 0, 0xFFFF, 0xFFFF},
                       PortCase{"PortAbove8IsNone", 9, nullptr, nullptr, 0, 0xFFFF, 0xFFFF}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct FifoCase {
+  const char* name;
   const char* value;  // nullptr: unset
   bool no16550;
 };
@@ -90,10 +93,12 @@ TEST_P(No16550, IsOnInAnyCase) {
   EXPECT_EQ(SelectPort(1).no16550, GetParam().no16550);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, No16550,
-                         ::testing::Values(FifoCase{"ON", true}, FifoCase{"on", true},
-                                           FifoCase{"oN", true}, FifoCase{"OFF", false},
-                                           FifoCase{"ONE", false}, FifoCase{nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Ports, No16550,
+    ::testing::Values(FifoCase{"UpperCaseOn", "ON", true}, FifoCase{"LowerCaseOn", "on", true},
+                      FifoCase{"MixedCaseOn", "oN", true}, FifoCase{"Off", "OFF", false},
+                      FifoCase{"OnWithMore", "ONE", false}, FifoCase{"Unset", nullptr, false}),
+    test::CaseName());
 
 TEST(ComDevice, PortNUsesTtySNMinus1) {
   EXPECT_EQ(DefaultComDevice(1), "/dev/ttyS0");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace qg {
 namespace {
 
@@ -249,7 +251,7 @@ TEST_P(ConsoleDeviceTable, InterpretsIntoScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ConsoleDeviceTable, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(ConsoleDeviceColours, MapsAnsiToPc) {
   const std::uint8_t expected[8] = {0, 4, 2, 6, 1, 5, 3, 7};

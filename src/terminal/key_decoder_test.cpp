@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace qg {
 namespace {
 
@@ -91,8 +93,7 @@ TEST_P(KeyDecoderTable, DecodesToPcCodes) {
   EXPECT_EQ(got, c.codes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTable, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDecoderTable, testing::ValuesIn(kCases), test::CaseName());
 
 TEST(KeyDecoder, PendingUntilSequenceCompletes) {
   KeyDecoder decoder;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/input_rig.h"
 
 namespace qg {
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {2, 12, 40, 65, 68},
                    70,
                    true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(KeyboardTimeoutMessage, EndsTheLineShowsAndLogsAndLogsOff) {
   InputRig r;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/input_rig.h"
 
 namespace qg {
@@ -83,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "B\r",
                  "AB", "AB"},
         EditCase{"PcCharacter", "", 20, true, false, false, "\xe1\r", "\xe1", "\xe1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(LineEditorEnd, EnterWhenFullLeavesFurtherKeysUnread) {
   InputRig r;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/input_rig.h"
 
 namespace qg {
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // F drops what was typed after it and asks again.
                       MoreCase{"Flag", "F Y\r\r", false, 1, "OLD", 2},
                       MoreCase{"Help", "?\rY\r", false, 1, "OLD", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(MorePrompt, SendsThePromptErasesItAndGivesTheColourBack) {
   InputRig r;

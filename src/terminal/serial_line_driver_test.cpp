@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/fake_line_device.h"
 #include "terminal/serial_line.h"
 
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaterCase{"WaitRoomStopsAt2400", 2600, Op::WaitRoom, 100, {2600, 2500}, 2400},
         WaterCase{"WaitRoomAt2400DoesNotWait", 2400, Op::WaitRoom, 0, {}, 2400},
         WaterCase{"WaitSentEmptiesTheRing", 250, Op::WaitSent, 100, {250, 150, 50}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(SerialLineRing, LongTextGoesInPiecesAndNeverOverflows) {
   FakeLine f;
@@ -220,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Ring, ClearToSend,
                                            CtsCase{"IgnoreCtsSends", true, true, false, "abc"},
                                            CtsCase{"NoModemLinesSends", false, false, false,
                                                    "abc"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(SerialLineTty, CarrierIsDcdAndReadCharGives227OnceTheRingIsEmpty) {
   FakeLine f;
@@ -361,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(Direct, DirectReceive,
                                                       "A\x0B"
                                                       "B"},
                                            DirectCase{"NoBit7Strip", true, "\xC1\xE2", "\xC1\xE2"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(SerialLineDirect, SendTextWritesStraightOutAndWaitSentDoesNothing) {
   FakeLine f(Bios());

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "terminal/serial_line.h"
 
 namespace qg {
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "\x0B"
                                   "a",
                                   0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST_F(PtyLine, PausedOutputWaitsInTheRingUntilTheCallerResumes) {
   SerialLine& line = Open();
@@ -455,7 +456,7 @@ TEST_P(OtherLines, WritingToAPipeNobodyReadsIsALostCarrierNotADeath) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OtherLines,
                          ::testing::Values(PeerCase{"Ring", false}, PeerCase{"Direct", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 // ---- names that cannot be opened ----
 
@@ -489,7 +490,7 @@ INSTANTIATE_TEST_SUITE_P(Open, BadLineNames,
                                            BadNameCase{"FdWithoutNumber", "fd:", EINVAL},
                                            BadNameCase{"FdNotANumber", "fd:3x", EINVAL},
                                            BadNameCase{"FdNotOpen", "fd:987", EBADF}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace qg

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace qg {
 namespace {
 
@@ -46,8 +48,7 @@ TEST_P(VirtualScreenText, WritesLikeAPcScreen) {
   EXPECT_EQ(screen.CursorRow(), c.row);
 }
 
-INSTANTIATE_TEST_SUITE_P(Text, VirtualScreenText, testing::ValuesIn(kTextCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Text, VirtualScreenText, testing::ValuesIn(kTextCases), test::CaseName());
 
 TEST(VirtualScreen, BellsAreCountedForTheRenderer) {
   VirtualScreen screen(25);
