@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "support/board_fixtures.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 #include "util/dates.h"
 
@@ -363,7 +364,7 @@ class BenchBoard {
     return {{"DOSDRIVE_C", dir.path()}};
   }
 
-  test::TempDir dir;
+  test::ScratchDir dir;
   std::vector<std::string> datLines;
   test::CallerSys caller;
   std::vector<test::UserFields> users;

@@ -12,6 +12,7 @@
 #include "control/door_state.h"
 #include "host/user_record.h"
 #include "questionnaire/questionnaire_state.h"
+#include "support/scratch_dir.h"
 
 namespace qg {
 namespace {
@@ -36,7 +37,7 @@ std::vector<std::string> SampleLines() {
 
 class ConfigLoaderTest : public ::testing::Test {
  protected:
-  ConfigLoaderTest() : cwd_(dir_.path()) {
+  ConfigLoaderTest() {
     user_.data()[UserRecord::kSecurityLevel] = 20;
     unsetenv("PCBNODE");
   }
@@ -49,8 +50,7 @@ class ConfigLoaderTest : public ::testing::Test {
   void Load() { loader_.LoadConfig("QUIZ.CFG"); }
 
  public:
-  test::TempDir dir_;
-  controltest::InDirectory cwd_;
+  test::ScratchWorkDir dir_{"config"};
   ManualClock clock_;
   controltest::QuietText quiet_;
   FileLayer files_{clock_, &quiet_};

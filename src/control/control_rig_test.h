@@ -1,9 +1,6 @@
 #pragma once
-// Shared pieces of the door-control tests: a working directory of its own, a file layer on a
-// ManualClock, and an error reporter that records what it is given.
-
-#include <unistd.h>
-#include "support/recording_reporter.h"
+// Shared pieces of the door-control tests: a quiet debug text, an error reporter that records
+// what it is given, and configuration lines as a file holds them.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +10,7 @@
 #include "dosfile/door_flags.h"
 #include "dosfile/error_reporter.h"
 #include "dosfile/file_layer.h"
-#include "support/board_fixtures.h"
+#include "support/recording_reporter.h"
 #include "util/clock.h"
 
 namespace qg::controltest {
@@ -24,23 +21,6 @@ using test::Reported;
 class QuietText final : public DebugText {
  public:
   void WriteLine(std::string_view) override {}
-};
-
-// Makes the test's temporary directory the current one for its lifetime.
-class InDirectory {
- public:
-  explicit InDirectory(const std::string& dir) {
-    if (getcwd(old_, sizeof old_) == nullptr) old_[0] = 0;
-    if (chdir(dir.c_str()) != 0) old_[0] = 0;
-  }
-  ~InDirectory() {
-    if (old_[0] != 0 && chdir(old_) != 0) old_[0] = 0;
-  }
-  InDirectory(const InDirectory&) = delete;
-  InDirectory& operator=(const InDirectory&) = delete;
-
- private:
-  char old_[4096] = {};
 };
 
 // Lines joined with CR LF (each line ended).

@@ -16,7 +16,7 @@
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/runtime_error.h"
-#include "support/board_fixtures.h"
+#include "support/scratch_dir.h"
 #include "util/halt.h"
 
 namespace qg {
@@ -46,7 +46,7 @@ class ErrorReportTest : public ::testing::Test {
     return report_.ReportError(name, operation);
   }
 
-  test::TempDir dir_;
+  test::ScratchDir dir_;
   char oldDir_[4096] = {};
   ManualClock clock_{{1992, 7, 4, 9, 3, 0, 0}};
   QuietDebugText debug_;

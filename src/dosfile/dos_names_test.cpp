@@ -42,7 +42,7 @@ class MapDosNameTest : public DosFileTest {
     scratch.Write("d/Event.Sys", "");
     scratch.MakeDir("work/Sub");
     scratch.Write("work/Sub/quiz.dta", "");
-    ::setenv("DOSDRIVE_D", scratch.Path("d").c_str(), 1);
+    ::setenv("DOSDRIVE_D", scratch.File("d").c_str(), 1);
   }
 };
 
@@ -70,7 +70,7 @@ TEST_F(MapDosNameTest, MapsDrivesDirectoriesAndCase) {
       EXPECT_EQ(mapped.dosError, 3);
     } else {
       EXPECT_EQ(mapped.dosError, 0);
-      EXPECT_EQ(mapped.hostPath, scratch.Path(c.hostRel));
+      EXPECT_EQ(mapped.hostPath, scratch.File(c.hostRel));
     }
   }
 }
@@ -95,7 +95,7 @@ TEST_F(MapDosNameTest, NamesWithoutDriveAreRelativeToTheCurrentDirectory) {
 
 TEST_F(MapDosNameTest, HostPathsAreUsedAsTheyAre) {
   // Even where only another case exists, a host path is not matched.
-  std::string host = scratch.Path("c/PCB/MAIN/USERS");
+  std::string host = scratch.File("c/PCB/MAIN/USERS");
   DosPath mapped = MapDosName(host);
   EXPECT_EQ(mapped.dosError, 0);
   EXPECT_EQ(mapped.hostPath, host);
@@ -108,10 +108,10 @@ TEST_F(MapDosNameTest, AnEmptyDriveMappingIsNoMapping) {
 
 TEST_F(MapDosNameTest, AnExactNameWinsOverOtherCases) {
   scratch.Write("c/PCB/pcboard.dat", "");
-  EXPECT_EQ(MapDosName("C:\\PCB\\pcboard.dat").hostPath, scratch.Path("c/PCB/pcboard.dat"));
-  EXPECT_EQ(MapDosName("C:\\PCB\\PCBOARD.DAT").hostPath, scratch.Path("c/PCB/PCBOARD.DAT"));
+  EXPECT_EQ(MapDosName("C:\\PCB\\pcboard.dat").hostPath, scratch.File("c/PCB/pcboard.dat"));
+  EXPECT_EQ(MapDosName("C:\\PCB\\PCBOARD.DAT").hostPath, scratch.File("c/PCB/PCBOARD.DAT"));
   // Neither spelled as asked: the same one every time, the smallest name.
-  EXPECT_EQ(MapDosName("C:\\PCB\\PcBoard.Dat").hostPath, scratch.Path("c/PCB/PCBOARD.DAT"));
+  EXPECT_EQ(MapDosName("C:\\PCB\\PcBoard.Dat").hostPath, scratch.File("c/PCB/PCBOARD.DAT"));
 }
 
 }  // namespace

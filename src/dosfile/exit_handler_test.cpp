@@ -14,7 +14,7 @@
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/runtime_error.h"
-#include "support/board_fixtures.h"
+#include "support/scratch_dir.h"
 #include "util/halt.h"
 
 namespace qg {
@@ -35,7 +35,7 @@ class ExitHandlerTest : public ::testing::Test {
   }
   void TearDown() override { ASSERT_EQ(chdir(oldDir_), 0); }
 
-  test::TempDir dir_;
+  test::ScratchDir dir_;
   char oldDir_[4096] = {};
   ManualClock clock_;
   FileLayer files_{clock_};

@@ -16,6 +16,7 @@
 
 #include "dosfile/file_layer.h"
 #include "support/board_fixtures.h"
+#include "support/scratch_dir.h"
 #include "util/halt.h"
 #include "util/strings.h"
 
@@ -153,7 +154,7 @@ class FatalPathTest : public ::testing::Test {
     return std::string(kHeader) + "\r\n " + std::string(message) + "\r\n";
   }
 
-  test::TempDir dir_;
+  test::ScratchDir dir_;
   char oldDir_[4096] = {};
   ManualClock clock_{{1992, 3, 15, 14, 5, 0, 0}};
   QuietDebugText debug_;

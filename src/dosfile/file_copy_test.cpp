@@ -94,7 +94,7 @@ TEST_F(DosFileTest, AnEmptyFileMovesToo) {
 }
 
 TEST_F(DosFileTest, AMoveToAnotherFileSystemCopiesAndDeletes) {
-  ScratchDir other("/dev/shm");
+  ScratchDir other("dosfile", "/dev/shm");
   struct stat a {
   }, b{};
   ASSERT_EQ(::stat(scratch.path().c_str(), &a), 0);

@@ -3,9 +3,7 @@
 // mapped into it and the test's working directory inside it, a debug text and hooks that keep
 // what they are given, and a manual clock.
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,70 +12,17 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dosfile/file_layer.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 
 namespace qg::scratch {
 
-inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  return ::remove(path);
-}
-
-// A directory made with mkdtemp and removed with everything in it.
-class ScratchDir {
- public:
-  explicit ScratchDir(const char* base = "/tmp") {
-    std::string pattern = std::string(base) + "/qg-dosfile-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (::mkdtemp(buf.data()) == nullptr) ADD_FAILURE() << "mkdtemp in " << base;
-    path_ = buf.data();
-  }
-  ~ScratchDir() {
-    ::chmod(path_.c_str(), 0700);
-    ::nftw(path_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string Path(std::string_view rel) const { return path_ + "/" + std::string(rel); }
-
-  void MakeDir(std::string_view rel) const { ::mkdir(Path(rel).c_str(), 0755); }
-  void Write(std::string_view rel, std::string_view bytes) const {
-    std::ofstream out(Path(rel), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string Read(std::string_view rel) const {
-    std::ifstream in(Path(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  bool Exists(std::string_view rel) const {
-    struct stat st {};
-    return ::lstat(Path(rel).c_str(), &st) == 0;
-  }
-  // The names in a directory of the scratch area, "." and ".." left out.
-  std::vector<std::string> List(std::string_view rel = "") const {
-    std::vector<std::string> names;
-    DIR* d = ::opendir(rel.empty() ? path_.c_str() : Path(rel).c_str());
-    if (d == nullptr) return names;
-    while (const dirent* e = ::readdir(d)) {
-      std::string n = e->d_name;
-      if (n != "." && n != "..") names.push_back(n);
-    }
-    ::closedir(d);
-    return names;
-  }
-
- private:
-  std::string path_;
-};
+using test::ScratchDir;
 
 // Another process holding a write lock on a file until the holder is destroyed: over the whole
 // file (as a door appending a block holds it) or over a region of it.
@@ -173,25 +118,25 @@ class DosFileTest : public ::testing::Test {
   void SetUp() override {
     scratch.MakeDir("c");
     scratch.MakeDir("work");
-    ::setenv("DOSDRIVE_C", scratch.Path("c").c_str(), 1);
+    ::setenv("DOSDRIVE_C", scratch.File("c").c_str(), 1);
     ::unsetenv("DOSDRIVE_D");
     ::unsetenv("DOSDRIVE_Q");
     char cwd[4096];
     if (::getcwd(cwd, sizeof cwd) != nullptr) oldCwd_ = cwd;
-    ASSERT_EQ(::chdir(scratch.Path("work").c_str()), 0);
+    ASSERT_EQ(::chdir(scratch.File("work").c_str()), 0);
   }
   void TearDown() override {
     if (!oldCwd_.empty()) (void)::chdir(oldCwd_.c_str());
   }
 
-  std::string C(std::string_view rel) const { return scratch.Path("c/" + std::string(rel)); }
+  std::string C(std::string_view rel) const { return scratch.File("c/" + std::string(rel)); }
 
   static std::string Report(std::string_view text, std::string_view name, std::string_view op) {
     return " DOS error [" + std::string(text) + "] on file [" + std::string(name) + "] during [" +
            std::string(op) + "]";
   }
 
-  ScratchDir scratch;
+  ScratchDir scratch{"dosfile"};
   ManualClock clock;
   RecordingText text;
   RecordingHooks hooks;

@@ -13,6 +13,7 @@
 #include "dosfile/message_params.h"
 #include "host/settings_reader.h"
 #include "support/board_fixtures.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 #include "util/halt.h"
 
@@ -45,7 +46,7 @@ class BoardSettingsTest : public ::testing::Test {
     return s;
   }
 
-  test::TempDir dir_;
+  test::ScratchDir dir_;
   char startDir_[4096] = {};
   ManualClock clock_;
   FileLayer files_{clock_};

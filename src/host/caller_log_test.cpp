@@ -13,6 +13,7 @@
 #include "host/door_info.h"
 #include "support/board_fixtures.h"
 #include "support/display_rig.h"
+#include "support/scratch_dir.h"
 #include "util/saved.h"
 
 namespace qg {
@@ -41,7 +42,7 @@ class CallerLogTest : public ::testing::Test {
   }
   CallerLog& log() { return *log_; }
 
-  test::TempDir dir_;
+  test::ScratchDir dir_;
   testing::DisplayRig rig_;
   FileLayer files_{rig_.clock};
   DoorInfo info_;

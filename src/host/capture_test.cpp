@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dosfile/file_layer.h"
-#include "support/board_fixtures.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 
 namespace qg {
@@ -23,7 +23,7 @@ class CaptureTest : public ::testing::Test {
   // A failure the file layer reports on its debug text: a file in a missing directory.
   void ProvokeReport() { files_.dos_open(dir_.File("NO/SUCH.DIR"), kOpenRead); }
 
-  test::TempDir dir_;
+  test::ScratchDir dir_;
   ManualClock clock_{{1992, 12, 31, 13, 5, 0, 0}};
   LocalScreenText screen_;
   FileLayer files_{clock_, &screen_};

@@ -21,6 +21,7 @@
 #include "host/door_info.h"
 #include "host/user_record.h"
 #include "support/board_fixtures.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 #include "util/halt.h"
 
@@ -77,7 +78,7 @@ class DoorFilesTest : public ::testing::Test {
     return c;
   }
 
-  test::TempDir dir_;
+  test::ScratchDir dir_;
   char startDir_[4096] = {};
   ManualClock clock_{{1992, 12, 2, 10, 30, 0, 0}};
   FileLayer files_{clock_};

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dosfile/file_layer.h"
-#include "support/board_fixtures.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 
 namespace qg {
@@ -24,7 +24,7 @@ class SettingsReaderTest : public ::testing::Test {
     return reader_;
   }
 
-  test::TempDir dir_;
+  test::ScratchDir dir_;
   ManualClock clock_;
   FileLayer files_{clock_};
   std::vector<std::string> warnings_;

@@ -14,6 +14,7 @@
 #include "questionnaire/questionnaire_state.h"
 #include "questionnaire/quiz_rig_test.h"
 #include "support/input_rig.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 
 namespace qg {
@@ -23,7 +24,7 @@ using namespace quiztest;
 
 struct LoaderRig {
   LoaderRig() : files(clock), reporter(flags), loader(files, reporter, flags, state) {}
-  inputrig::TempDir dir;
+  test::ScratchWorkDir dir{"questions"};
   ManualClock clock;
   FileLayer files;
   DoorFlags flags;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +17,7 @@ namespace {
 using inputrig::LineTraffic;
 using inputrig::ScriptedLineDevice;
 using inputrig::ScriptedWaiter;
-using inputrig::TempDir;
+using test::ScratchWorkDir;
 
 const std::string E = "\x1b[";
 
@@ -72,9 +71,7 @@ struct FileRig {
     settings.keyboardTimeoutMinutes = 5;  // a script that runs dry ends the call
   }
 
-  void Write(const std::string& name, const std::string& contents) {
-    std::ofstream(dir.path() / name, std::ios::binary) << contents;
-  }
+  void Write(const std::string& name, const std::string& contents) { dir.Write(name, contents); }
   void Type(std::string_view bytes) {
     traffic->incoming.insert(traffic->incoming.end(), bytes.begin(), bytes.end());
   }
@@ -85,7 +82,7 @@ struct FileRig {
     return out;
   }
 
-  TempDir dir;
+  ScratchWorkDir dir{"display"};
   ManualClock clock{{1992, 12, 31, 12, 0, 0, 0}};
   TerminalState state;
   std::shared_ptr<LineTraffic> traffic;

@@ -57,7 +57,7 @@ TEST(StampComment, TheLineChoosesTheFieldOfTheCallersRecord) {
 }
 
 TEST(StampComment, UsersSysGetsThirtyOneCharactersEndingInABlank) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   ManualClock clock({1992, 12, 1, 9, 30, 0, 0});
   FileLayer files(clock);
   const UsersSysFile file;

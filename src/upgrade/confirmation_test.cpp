@@ -91,7 +91,7 @@ struct ConfirmationTest : ::testing::Test {
     info.head()[62] = 0;
     info.head()[63] = 0x00;  // downloadLimitK 2048
     info.head()[64] = 0x08;
-    board.callerLogPath = r.dir.path().string() + "/CALLER";
+    board.callerLogPath = r.dir.path() + "/CALLER";
     r.flags.classicUserMode = true;
     workLog.Open("LOG.TMP");
   }

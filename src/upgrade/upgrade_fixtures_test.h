@@ -1,22 +1,22 @@
 #pragma once
 // Test helpers of the access upgrade: a USERS.SYS file built byte by byte at the offsets its
 // format documents (never through the door's own UsersSys), an error reporter that remembers
-// what it was told, and files read and written whole.
+// what it was told, files read and written whole, and a scratch working directory.
 
 #include <stdlib.h>
-#include "support/recording_reporter.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dosfile/door_flags.h"
 #include "dosfile/error_reporter.h"
+#include "support/recording_reporter.h"
+#include "support/scratch_dir.h"
 
 namespace qg::upgradetest {
 
@@ -118,28 +118,6 @@ inline bool Exists(const std::string& path) {
 }
 
 // A fresh working directory for one test, removed with its contents afterwards.
-class ScratchDir {
- public:
-  ScratchDir() {
-    char tmpl[] = "/tmp/qg-upgrade-XXXXXX";
-    if (::mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp");
-    path_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string File(std::string_view name) const { return path_.string() + "/" + std::string(name); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path old_;
-};
+using test::ScratchWorkDir;
 
 }  // namespace qg::upgradetest

@@ -75,7 +75,7 @@ const std::vector<std::string> kBlock{
     "A: 42", "C: a comment line"};
 
 TEST(UpgradeLog, TheBlockIsAppendedWithoutItsClosingLineAndTheWorkLogDeleted) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   WriteFile(dir.File("UPGRADE.LOG"), "earlier caller\r\n");
   Node node;
   node.WriteWorkLog(kBlock);
@@ -90,7 +90,7 @@ TEST(UpgradeLog, TheBlockIsAppendedWithoutItsClosingLineAndTheWorkLogDeleted) {
 
 TEST(UpgradeLog, WorkLogsWithNothingBeforeTheirLastLineAppendNothing) {
   for (const std::string& workLog : {std::string(" \r\n"), std::string(""), std::string("A: x")}) {
-    ScratchDir dir;
+    ScratchWorkDir dir{"upgrade"};
     Node node;
     WriteFile(dir.File("LOG.TMP"), workLog);
     node.log.AppendWorkLog("UPGRADE.LOG");
@@ -101,7 +101,7 @@ TEST(UpgradeLog, WorkLogsWithNothingBeforeTheirLastLineAppendNothing) {
 
 // The lines as they stand, however long, and whatever their line ends; the data ends at Ctrl-Z.
 TEST(UpgradeLog, LinesAreCopiedWholeWithCrLf) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   Node node;
   const std::string longAnswer = "A: " + std::string(255, 'x');
   WriteFile(dir.File("LOG.TMP"), longAnswer + "\r\nQ: lf\nQ: cr\rlast \r\n\x1Anot data\r\n");
@@ -110,7 +110,7 @@ TEST(UpgradeLog, LinesAreCopiedWholeWithCrLf) {
 }
 
 TEST(UpgradeLog, TheWorkLogOfANodeIsNamedByItsNumber) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   Node node;
   node.board.multiNode = true;
   node.board.nodeNumber = "3";
@@ -126,7 +126,7 @@ TEST(UpgradeLog, TheWorkLogOfANodeIsNamedByItsNumber) {
 
 TEST(UpgradeLog, TheWorkLogIsNotOpenedOnceTheDialogIsOverOrLogoffRequested) {
   for (int which = 0; which < 2; ++which) {
-    ScratchDir dir;
+    ScratchWorkDir dir{"upgrade"};
     Node node;
     node.quiz.workLogOpen = false;
     (which == 0 ? node.flags.dialogFinished : node.flags.logoffRequested) = true;
@@ -138,7 +138,7 @@ TEST(UpgradeLog, TheWorkLogIsNotOpenedOnceTheDialogIsOverOrLogoffRequested) {
 }
 
 TEST(UpgradeLog, AWorkLogThatCannotBeOpenedIsReported) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   std::filesystem::create_directory(dir.File("LOG.TMP"));
   Node node;
   node.quiz.workLogOpen = false;
@@ -154,7 +154,7 @@ TEST(UpgradeLog, AWorkLogThatCannotBeOpenedIsReported) {
 // Another node holds the upgrade log beyond the wait: nothing is appended, the failure is
 // reported with the upgrade log's name, and the work log stays for the sysop.
 TEST(UpgradeLog, ABusyUpgradeLogKeepsTheWorkLogAndIsReported) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   WriteFile(dir.File("UPGRADE.LOG"), "other node\r\n");
   const int holder = ::open(dir.File("UPGRADE.LOG").c_str(), O_WRONLY);
   ASSERT_NE(holder, -1);
@@ -187,7 +187,7 @@ TEST(UpgradeLog, ABusyUpgradeLogKeepsTheWorkLogAndIsReported) {
 
 // Another node's append in progress is waited for, not given up on.
 TEST(UpgradeLog, AnAppendOfAnotherNodeIsWaitedFor) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   WriteFile(dir.File("UPGRADE.LOG"), "");
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
@@ -215,7 +215,7 @@ TEST(UpgradeLog, AnAppendOfAnotherNodeIsWaitedFor) {
 }
 
 TEST(UpgradeLog, AnUpgradeLogThatCannotBeWrittenKeepsTheWorkLogAndIsReported) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   Node node;
   node.WriteWorkLog(kBlock);
   node.EndOfCall("NODIR\\UPGRADE.LOG");
@@ -228,7 +228,7 @@ TEST(UpgradeLog, AnUpgradeLogThatCannotBeWrittenKeepsTheWorkLogAndIsReported) {
 }
 
 TEST(UpgradeLog, AMissingWorkLogLeavesTheUpgradeLogUntouched) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   Node node;
   node.log.AppendWorkLog("UPGRADE.LOG");
   EXPECT_FALSE(Exists(dir.File("UPGRADE.LOG")));
@@ -238,7 +238,7 @@ TEST(UpgradeLog, AMissingWorkLogLeavesTheUpgradeLogUntouched) {
 }
 
 TEST(UpgradeLog, DeletingSetsTheErrorCodeAndReportsNothing) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   Node node;
   node.log.DeleteWorkLog();
   EXPECT_EQ(node.reporter.errorCode, 2);
@@ -250,7 +250,7 @@ TEST(UpgradeLog, DeletingSetsTheErrorCodeAndReportsNothing) {
 }
 
 TEST(UpgradeLog, FileExistsOnlyForOrdinaryFiles) {
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   Node node;
   WriteFile(dir.File("A.LOG"), "x");
   std::filesystem::create_directory(dir.File("D"));
@@ -266,7 +266,7 @@ TEST(UpgradeLog, FileExistsOnlyForOrdinaryFiles) {
 TEST(UpgradeLog, TwentyNodesAppendingAtOnceLeaveTwentyWholeBlocks) {
   constexpr int kNodes = 20;
   constexpr int kLinesPerBlock = 300;
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   int start[2];
   ASSERT_EQ(::pipe(start), 0);
   std::vector<pid_t> children;

@@ -81,7 +81,7 @@ struct UpgradeTest : ::testing::Test {
     return ReadFile(dir.File("USERS.SYS"));
   }
 
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   ManualClock clock{{1992, 12, 1, 10, 0, 0, 0}};
   FileLayer files{clock};
   DoorFlags flags;

@@ -85,7 +85,7 @@ TEST(SystemFile, JoinedWithTheSeparatorOfTheName) {
 // PCBoard's system directory C:\PCB on a scratch drive C:.
 struct LocateTest : ::testing::Test {
   LocateTest() {
-    env.Set("DOSDRIVE_C", dir.path().string());
+    env.Set("DOSDRIVE_C", dir.path());
     std::filesystem::create_directories(dir.File("PCB"));
   }
   void WriteDat(const std::string& version, const std::string& line108, int lines = 120) {
@@ -97,7 +97,7 @@ struct LocateTest : ::testing::Test {
   void WriteUsersSys(const std::string& bytes) { WriteFile(dir.File("PCB/USERS.SYS"), bytes); }
   void Locate() { LocateUserFile(UserFileLinks{flags, quiz, sys, files, "C:\\PCB"}); }
 
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   test::ScopedEnv env;
   ManualClock clock;
   FileLayer files{clock};

@@ -27,7 +27,7 @@ struct UsersSysTest : ::testing::Test {
     return ReadFile(dir.File("BACK.SYS"));
   }
 
-  ScratchDir dir;
+  ScratchWorkDir dir{"upgrade"};
   ManualClock clock;
   FileLayer files{clock};
   UsersSys sys;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 extern char** environ;
 
 namespace {
@@ -32,16 +34,8 @@ std::string ReadFile(const fs::path& p) {
 
 class BoardDemoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qg-demo-e2e-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    old_ = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { old_ = fs::current_path(); }
+  void TearDown() override { fs::current_path(old_); }
 
   // Runs a program with standard input from /dev/null (no terminal) and output caught.
   Outcome Run(std::vector<std::string> args) {
@@ -65,7 +59,8 @@ class BoardDemoTest : public ::testing::Test {
     return o;
   }
 
-  fs::path dir_;
+  qg::test::ScratchDir scratch_{"demo-e2e"};
+  fs::path dir_ = scratch_.path();
   fs::path old_;
 };
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 extern char** environ;
 
 namespace {
@@ -32,13 +34,6 @@ std::string ReadFile(const fs::path& p) {
 
 class QgsetCliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qgset-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs the real binary with standard output and error caught in files.
   Outcome Run(std::vector<std::string> args) {
     const std::string program = QG_BINARY_DIR "/qgset";
@@ -63,7 +58,8 @@ class QgsetCliTest : public ::testing::Test {
     return o;
   }
 
-  fs::path dir_;
+  qg::test::ScratchDir scratch_{"qgset-cli"};
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(QgsetCliTest, BadSourceExitsWithOneAndNamesThePlace) {

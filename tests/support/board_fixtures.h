@@ -64,21 +64,4 @@ std::string PcboardDat(const std::vector<std::string>& lines);
 // default version line has "14" as its 21st and 22nd characters, where the door looks for it.
 std::vector<std::string> PcboardDatLines(std::string_view version = "QuizGate test board 14.5");
 
-// A fresh temporary directory, removed with its contents by the destructor.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
-  void Write(std::string_view name, std::string_view bytes) const;
-  std::string Read(std::string_view name) const;
-  bool Exists(std::string_view name) const;
-
- private:
-  std::string path_;
-};
-
 }  // namespace qg::test

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/board_fixtures.h"
+#include "support/scratch_dir.h"
 
 namespace qg::test {
 
@@ -56,18 +57,13 @@ class DoorBoard {
  public:
   static constexpr std::string_view kSystemDir = "C:\\PCB";
 
-  DoorBoard() : old_(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir.path());
+  DoorBoard() {
     for (const char* name : {"COMDEV", "CAPFILE", "PRODEBUG", "RETRY_COUNT", "COMSPEC", "LPTDEV",
                              "COMBASE", "COMIRQ", "PCB", "OVCRT", "PCBNODE"}) {
       env.Unset(name);
     }
     env.Set("DOSDRIVE_C", dir.path());
     users.resize(2);
-  }
-  ~DoorBoard() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
   }
   DoorBoard(const DoorBoard&) = delete;
   DoorBoard& operator=(const DoorBoard&) = delete;
@@ -97,14 +93,14 @@ class DoorBoard {
     return line + "\r\n";
   }
 
-  TempDir dir;
+  ScratchDir dir{"board"};
   ScopedEnv env;
   std::vector<std::string> datLines = PcboardDatLines();
   CallerSys caller;
   std::vector<UserFields> users;
 
  private:
-  std::filesystem::path old_;
+  WorkingDirectory cwd_{dir.path()};
 };
 
 }  // namespace qg::test

@@ -23,6 +23,7 @@
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/message_params.h"
+#include "support/scratch_dir.h"
 #include "terminal/console.h"
 #include "terminal/display.h"
 #include "terminal/hooks.h"
@@ -256,30 +257,6 @@ class RecordingFatalHooks final : public FatalHooks {
   RecordingHost& host_;
 };
 
-// A fresh working directory for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/qg-input-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    path_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path old_;
-};
-
 inline LineSettings RemoteLine() {
   LineSettings s;
   s.comPort = 1;
@@ -334,7 +311,7 @@ struct InputRig {
     return out;
   }
 
-  TempDir dir;
+  test::ScratchWorkDir dir{"input"};
   ManualClock clock;
   TerminalState state;
   std::shared_ptr<LineTraffic> traffic;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "sysop_rig.h"
 
 namespace qg {
@@ -70,7 +71,7 @@ TEST(SysopShell, ACommandProcessorThatCannotRunLeadsStraightBack) {
 class CommandProcessor : public ::testing::Test {
  protected:
   std::string File(const std::string& name) { return dir.File(name); }
-  test::TempDir dir;
+  test::ScratchDir dir;
 };
 
 TEST_F(CommandProcessor, GetsTheTerminalAndNothingElseOfTheDoor) {

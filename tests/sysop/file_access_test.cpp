@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/settings_reader.h"
+#include "support/scratch_dir.h"
 #include "sysop/access_list.h"
 #include "sysop_rig.h"
 
@@ -59,7 +60,7 @@ TEST(NameMatches, MatchesTheListsFileSpecifications) {
 
 // The fields of a list file as the reader gives them, read in fours until the end.
 std::vector<std::string> FieldsOf(const std::string& bytes, char commentChar = '#') {
-  test::TempDir dir;
+  test::ScratchDir dir;
   dir.Write("LIST", bytes);
   ManualClock clock;
   FileLayer files(clock);

@@ -13,6 +13,7 @@
 
 #include "qgset/build.h"
 #include "qgset/help.h"
+#include "support/scratch_dir.h"
 
 namespace qg {
 namespace {
@@ -22,13 +23,6 @@ namespace fs = std::filesystem;
 
 class QgsetCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qgset-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
   std::string Write(const std::string& name, std::string_view content) const {
@@ -47,7 +41,8 @@ class QgsetCommandTest : public ::testing::Test {
     return RunQgset(args, out_, err_);
   }
 
-  fs::path dir_;
+  test::ScratchDir scratch_{"qgset"};
+  fs::path dir_ = scratch_.path();
   std::ostringstream out_;
   std::ostringstream err_;
 };

@@ -19,6 +19,8 @@
 
 #include "qgset/commands.h"
 #include "qgset/demo_board.h"
+#include "support/case_name.h"
+#include "support/scratch_dir.h"
 
 namespace qg {
 namespace {
@@ -76,9 +78,6 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
 class DemoBoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qg-board-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     std::vector<std::string> problems;
     ASSERT_TRUE(WriteDemoBoard(root_.string(), problems)) << problems.front();
     old_ = fs::current_path();
@@ -86,10 +85,7 @@ class DemoBoardTest : public ::testing::Test {
     ::setenv("DOSDRIVE_C", root_.c_str(), 1);
     for (const char* name : {"PCBNODE", "PCBDRIVE", "PCBDIR"}) ::unsetenv(name);
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(root_);
-  }
+  void TearDown() override { fs::current_path(old_); }
 
   fs::path Quiz(const std::string& name) const { return root_ / "QUIZ" / name; }
   fs::path Pcb(const std::string& name) const { return root_ / "PCB" / name; }
@@ -102,7 +98,8 @@ class DemoBoardTest : public ::testing::Test {
     return status;
   }
 
-  fs::path root_;
+  test::ScratchDir scratch_{"board"};
+  fs::path root_ = scratch_.path();
   fs::path old_;
 };
 
@@ -281,7 +278,7 @@ const Breakage kBreakages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Installations, BreakageTest, ::testing::ValuesIn(kBreakages),
-                         [](const auto& info) { return info.param.name; });
+                         test::CaseName());
 
 TEST_F(DemoBoardTest, TheCheckChangesNothing) {
   // A board with findings of every level, so that the failing paths are walked as well.
