@@ -429,7 +429,7 @@ class DoorOnPty : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pty.ok());
-    board.env.Set("COMDEV", ::ptsname(pty.master));
+    board.env.Set("COMDEV", pty.SlaveName());
     // On since a minute ago, with hours to go.
     board.caller.logonMinute = static_cast<std::uint16_t>(MinutesSinceMidnight(RealClock()));
     board.caller.timeLimit = 600;

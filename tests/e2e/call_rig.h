@@ -1,156 +1,181 @@
 #pragma once
-// Whole calls of the real quizgate program: the caller's end of a pseudo-terminal read by
-// libvterm (the door's line is the slave side, through COMDEV), the program run under faketime
-// with a bounded wait for its end, and qgset building question sets from TOML written by the
-// test. Every wait has a deadline, so a stuck door fails the test instead of hanging it.
+// Whole calls of the real quizgate program: a terminal at the far end of a pseudo-terminal read
+// by libvterm (the caller's, whose line is the slave side through COMDEV, or the node's own),
+// the program run under faketime with a bounded wait for its end, and qgset building question
+// sets from TOML written by the test. Every wait has a deadline, so a stuck door fails the test
+// instead of hanging it.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "support/pty_pair.h"
+
 namespace qg::e2e {
 
-// The caller's terminal: everything the door sends is collected, and a terminal emulator shows
-// it as the caller's screen. As the node's screen (nodeScreen) it reads UTF-8 and has an
-// alternate screen, as the sysop's terminal emulator does.
-class CallerTerminal {
+// A terminal at the far end of a pseudo-terminal, as a person sees it: a terminal emulator
+// (libvterm) shows what the door writes on the slave side. Rows and columns are counted from 1,
+// as on the door's own screen. The caller's line carries the PC character set; the node's own
+// terminal is drawn by the door in UTF-8.
+class Terminal {
  public:
-  explicit CallerTerminal(bool nodeScreen = false) {
-    winsize ws{};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    ok_ = ::openpty(&master_, &slave_, nullptr, nullptr, &ws) == 0;
-    // The door must not inherit the caller's end: a hang-up is the last close of the master.
-    if (ok_) {
-      ::fcntl(master_, F_SETFD, FD_CLOEXEC);
-      ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    }
-    vt_ = vterm_new(25, 80);
-    // The door sends the PC character set to the caller, not UTF-8.
-    vterm_set_utf8(vt_, nodeScreen ? 1 : 0);
+  enum Side { kCallersLine, kNodesTerminal };
+  static constexpr int kRows = 25;
+  static constexpr int kCols = 80;
+  // How long a wait for the door lasts at the most, so that a stuck door fails the test.
+  static constexpr int kPatienceSeconds = 30;
+
+  explicit Terminal(Side side) : pty_(kRows, kCols) {
+    vt_ = vterm_new(kRows, kCols);
+    vterm_set_utf8(vt_, side == kNodesTerminal ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
-    if (nodeScreen) vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
-    reader_ = std::thread([this] { Read(); });
+    pty_.StartReading();
   }
-  ~CallerTerminal() {
-    HangUp();
-    if (slave_ >= 0) ::close(slave_);
+  ~Terminal() {
+    pty_.HangUp();
     vterm_free(vt_);
   }
-  CallerTerminal(const CallerTerminal&) = delete;
-  CallerTerminal& operator=(const CallerTerminal&) = delete;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
 
-  bool ok() const { return ok_; }
-  std::string SlaveName() const { return ::ptsname(master_); }
-  // The door's end, for a program started on this terminal.
-  int slave() const { return slave_; }
+  bool ok() const { return pty_.ok(); }
+  // The door's end, as a descriptor and by its name.
+  int slave() const { return pty_.slave; }
+  std::string SlaveName() const { return pty_.SlaveName(); }
 
-  void Type(std::string_view keys) {
-    [[maybe_unused]] const ssize_t n = ::write(master_, keys.data(), keys.size());
+  void Type(std::string_view keys) { pty_.Type(keys); }
+  // The person hangs up, which the door sees as the carrier gone.
+  void HangUp() { pty_.HangUp(); }
+
+  // Everything the door sent, byte for byte.
+  std::string Received() { return pty_.Received(); }
+  // Waits until text arrives at or after byte from: the byte just past it, npos when it never
+  // came.
+  std::size_t WaitPast(std::string_view text, std::size_t from = 0,
+                       int seconds = kPatienceSeconds) {
+    return pty_.WaitPast(text, from, seconds);
   }
-
-  // The caller hangs up: the master side closes, which the door sees as the carrier gone.
-  void HangUp() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
-    if (master_ >= 0) ::close(master_);
-    master_ = -1;
+  // Whether text arrives within the wait.
+  bool WaitFor(std::string_view text, std::size_t from = 0, int seconds = kPatienceSeconds) {
+    return pty_.WaitFor(text, from, seconds);
   }
-
-  std::string Received() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return received_;
-  }
-
-  // Waits up to seconds until text arrives after position from; the position after it, or
-  // npos when it never came.
-  std::size_t WaitFor(std::string_view text, std::size_t from = 0, int seconds = 30) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      {
-        std::lock_guard<std::mutex> lock(mu_);
-        const std::size_t at = received_.find(text, from);
-        if (at != std::string::npos) return at + text.size();
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::string::npos;
-  }
-
-  // Waits for the prompt and answers it; the position after the prompt, npos when it never came.
+  // Waits for the prompt and answers it: the byte past the prompt, npos when it never came.
   std::size_t Answer(std::string_view prompt, std::string_view keys, std::size_t from = 0) {
-    const std::size_t at = WaitFor(prompt, from);
+    const std::size_t at = WaitPast(prompt, from);
     if (at != std::string::npos) Type(keys);
     return at;
   }
+  // Everything written to the door's end so far has reached the screen: a marker written behind
+  // it (a window title, which shows nowhere) has arrived.
+  bool Sync() {
+    const std::string marker = "\x1b]2;sync" + std::to_string(++syncs_) + "\x07";
+    if (::write(pty_.slave, marker.data(), marker.size()) != static_cast<ssize_t>(marker.size())) {
+      return false;
+    }
+    return WaitFor(marker);
+  }
 
-  // Row (from 1) of the caller's screen as it stands, trailing blanks removed.
+  // The screen as it stands.
+  VTermScreenCell Cell(int row, int col) {
+    Feed();
+    return CellShown(row, col);
+  }
+  // A row, trailing blanks removed; a character beyond one byte shows as "?".
   std::string Row(int row) {
     Feed();
+    return RowShown(row);
+  }
+  // All rows, each ended by a line feed.
+  std::string Text() {
+    Feed();
+    std::string all;
+    for (int row = 1; row <= kRows; ++row) all += RowShown(row) + "\n";
+    return all;
+  }
+  // The cell of the first character of text on the screen; an empty cell when it is not there.
+  VTermScreenCell CellOf(std::string_view text) {
+    Feed();
+    for (int row = 1; row <= kRows; ++row) {
+      const std::size_t at = RowShown(row).find(text);
+      if (at != std::string::npos) return CellShown(row, static_cast<int>(at) + 1);
+    }
+    return VTermScreenCell{};
+  }
+  // Where the cursor stands.
+  VTermPos Cursor() {
+    Feed();
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return VTermPos{pos.row + 1, pos.col + 1};
+  }
+
+  // Waits until the screen satisfies shown.
+  bool WaitUntil(const std::function<bool()>& shown, int seconds = kPatienceSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!shown()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  // Waits until text stands on some row.
+  bool Shows(std::string_view text, int seconds = kPatienceSeconds) {
+    return WaitUntil([&] { return Text().find(text) != std::string::npos; }, seconds);
+  }
+  // Waits until a row starts with start.
+  bool ShowsOnRow(int row, std::string_view start) {
+    return WaitUntil([&] { return Row(row).rfind(start, 0) == 0; });
+  }
+
+ private:
+  VTermScreenCell CellShown(int row, int col) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+    return cell;
+  }
+  std::string RowShown(int row) {
     std::string s;
-    for (int col = 0; col < 80; ++col) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &cell);
-      const std::uint32_t ch = cell.chars[0];
+    for (int col = 1; col <= kCols; ++col) {
+      const std::uint32_t ch = CellShown(row, col).chars[0];
       s += ch == 0 ? ' ' : ch < 256 ? static_cast<char>(ch) : '?';
     }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
   }
-  // The whole screen as it stands, one line per row.
-  std::string Screen() {
-    std::string all;
-    for (int row = 1; row <= 25; ++row) all += Row(row) + "\n";
-    return all;
-  }
-
- private:
-  void Read() {
-    char buf[4096];
-    while (!stop_) {
-      pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        continue;
-      }
-      std::lock_guard<std::mutex> lock(mu_);
-      received_.append(buf, static_cast<std::size_t>(n));
-    }
-  }
+  // What arrived since the last look goes to the emulator.
   void Feed() {
-    const std::string all = Received();
+    const std::string all = pty_.Received();
     if (all.size() > fed_) vterm_input_write(vt_, all.data() + fed_, all.size() - fed_);
     fed_ = all.size();
   }
 
-  bool ok_ = false;
-  int master_ = -1;
-  int slave_ = -1;
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
-  std::mutex mu_;
-  std::string received_;
+  testing::PtyPair pty_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::size_t fed_ = 0;
+  int syncs_ = 0;
 };
+
+// The foreground colour of a cell as an index of the 16 colours, -1 for any other colour.
+inline int ForegroundIndex(const VTermScreenCell& cell) {
+  return VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : -1;
+}
+inline int BackgroundIndex(const VTermScreenCell& cell) {
+  return VTERM_COLOR_IS_INDEXED(&cell.bg) ? cell.bg.indexed.idx : -1;
+}
 
 struct Outcome {
   bool exited = false;  // ended by itself within the wait

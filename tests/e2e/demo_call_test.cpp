@@ -2,64 +2,35 @@
 // quizgate runs with a pseudo-terminal as the node's own terminal, and the test answers the
 // questionnaire as the sysop would, reading the local screen through a terminal emulator.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 
 #include "e2e/call_rig.h"
+#include "support/scratch_dir.h"
 
 namespace qg {
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::CallerTerminal;
 using e2e::Process;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Waits until text stands on some row of the node's screen.
-bool OnScreen(CallerTerminal& node, const std::string& text, int seconds = 30) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < deadline) {
-    for (int row = 1; row <= 25; ++row) {
-      if (node.Row(row).find(text) != std::string::npos) return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  return false;
-}
+using e2e::Terminal;
 
 class DemoCall : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qg-demo-call-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    board_ = pattern;
     Process demo({QG_BINARY_DIR "/qgset", "demo", board_.string()});
     ASSERT_EQ(demo.Wait(30).code, 0);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(board_, ec);
   }
 
   // The 400-byte record n (from 1) of the board's USERS file.
   std::string UserRecord(int n) {
-    return ReadFile(board_ / "PCB/MAIN/USERS").substr(static_cast<std::size_t>(n - 1) * 400, 400);
+    return scratch_.Read("PCB/MAIN/USERS").substr(static_cast<std::size_t>(n - 1) * 400, 400);
   }
 
-  fs::path board_;
+  test::ScratchDir scratch_{"demo-call"};
+  fs::path board_ = scratch_.path();
 };
 
 TEST_F(DemoCall, TheSysopAnswersAsANewcomerAndIsUpgraded) {
@@ -67,21 +38,18 @@ TEST_F(DemoCall, TheSysopAnswersAsANewcomerAndIsUpgraded) {
   const std::string otherBefore = UserRecord(2);
   ASSERT_EQ(static_cast<unsigned char>(before[107]), 10) << "the sysop stands at level 10";
 
-  CallerTerminal node;
+  Terminal node(Terminal::kNodesTerminal);
   ASSERT_TRUE(node.ok());
-  const int terminal = ::open(node.SlaveName().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0);
   const std::string quiz = (board_ / "QUIZ").string();
   Process door(
       {"/bin/sh", "-c",
        "cd '" + quiz + "' && exec " QG_BINARY_DIR "/quizgate QUIZGATE.CFG 'C:\\PCB' LOCAL"},
-      terminal,
+      node.slave(),
       {"DOSDRIVE_C=" + board_.string(), "PCBNODE=1", "PCBDRIVE=C:", "PCBDIR=\\PCB", "TERM=xterm"});
-  ::close(terminal);
 
-  ASSERT_TRUE(OnScreen(node, "Press [Enter] to continue...")) << "the title screen";
+  ASSERT_TRUE(node.Shows("Press [Enter] to continue...")) << "the title screen";
   node.Type("\r");
-  ASSERT_TRUE(OnScreen(node, "Would you like to answer a few questions"));
+  ASSERT_TRUE(node.Shows("Would you like to answer a few questions"));
   node.Type("\r");
   const std::pair<const char*, const char*> answers[] = {
       {"Your city and state?", "Springfield, IL\r"},
@@ -92,11 +60,11 @@ TEST_F(DemoCall, TheSysopAnswersAsANewcomerAndIsUpgraded) {
       {"tell the sysop", "thanks\r"},
   };
   for (const auto& [prompt, answer] : answers) {
-    ASSERT_TRUE(OnScreen(node, prompt)) << prompt;
+    ASSERT_TRUE(node.Shows(prompt)) << prompt;
     node.Type(answer);
   }
-  ASSERT_TRUE(OnScreen(node, "Your security level is           :  20"));
-  EXPECT_TRUE(OnScreen(node, "Your registration will expire on :"));
+  ASSERT_TRUE(node.Shows("Your security level is           :  20"));
+  EXPECT_TRUE(node.Shows("Your registration will expire on :"));
   node.Type("\r");
   const e2e::Outcome outcome = door.Wait(60);
   ASSERT_TRUE(outcome.exited);
@@ -108,10 +76,10 @@ TEST_F(DemoCall, TheSysopAnswersAsANewcomerAndIsUpgraded) {
   EXPECT_NE(after.substr(185, 6), "000000") << "a registration period was given";
   EXPECT_EQ(UserRecord(2), otherBefore) << "no other caller's record changes";
 
-  const std::string log = ReadFile(board_ / "QUIZ/UPGRADE.LOG");
+  const std::string log = scratch_.Read("QUIZ/UPGRADE.LOG");
   EXPECT_NE(log.find("A: Springfield, IL\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("C: New Security = 20\r\n"), std::string::npos) << log;
-  const std::string answersFile = ReadFile(board_ / "QUIZ/ANSWERS/SURVEY.ANS");
+  const std::string answersFile = scratch_.Read("QUIZ/ANSWERS/SURVEY.ANS");
   EXPECT_NE(answersFile.find("A: chess\r\n"), std::string::npos) << answersFile;
   EXPECT_FALSE(fs::exists(board_ / "QUIZ/LOG.TMP")) << "the work log was appended and removed";
 }

@@ -33,89 +33,13 @@
 namespace qg {
 namespace {
 
-using qg::testing::PtyPair;
-
-// A pseudo-terminal whose far end is read by libvterm: the screen a person would see there.
-class Screen {
- public:
-  explicit Screen(int rows = 25) : pty_(rows, 80) {
-    vt_ = vterm_new(rows, 80);
-    vterm_set_utf8(vt_, 1);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-    pty_.StartReading();
-  }
-  ~Screen() { vterm_free(vt_); }
-  Screen(const Screen&) = delete;
-  Screen& operator=(const Screen&) = delete;
-
-  PtyPair& pty() { return pty_; }
-  std::string SlaveName() { return ::ptsname(pty_.master); }
-
-  // Waits until the screen shows text somewhere (a generous bound for a stuck door).
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 500; ++i) {
-      if (Text().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  // The rows, trailing blanks removed, one line each.
-  std::string Text() {
-    Feed();
-    std::string all;
-    int rows = 0, cols = 0;
-    vterm_get_size(vt_, &rows, &cols);
-    for (int row = 0; row < rows; ++row) all += Row(row) + "\n";
-    return all;
-  }
-  std::string Row(int row) {
-    std::string s;
-    for (int col = 0; col < 80; ++col) {
-      const std::uint32_t ch = Cell(row, col).chars[0];
-      s += ch == 0 ? ' ' : ch < 128 ? static_cast<char>(ch) : '?';
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
-  // The cell of the first character of text on the screen.
-  VTermScreenCell CellOf(const std::string& text) {
-    Feed();
-    for (int row = 0; row < 25; ++row) {
-      const std::size_t at = Row(row).find(text);
-      if (at != std::string::npos) return Cell(row, static_cast<int>(at));
-    }
-    return VTermScreenCell{};
-  }
-  void Type(std::string_view keys) { pty_.Type(keys); }
-
- private:
-  VTermScreenCell Cell(int row, int col) {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-    return cell;
-  }
-  void Feed() {
-    const std::string all = pty_.Received();
-    if (all.size() > fed_) vterm_input_write(vt_, all.data() + fed_, all.size() - fed_);
-    fed_ = all.size();
-  }
-
-  PtyPair pty_;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  std::size_t fed_ = 0;
-};
-
-int ForegroundIndex(const VTermScreenCell& cell) {
-  return VTERM_COLOR_IS_INDEXED(&cell.fg) ? cell.fg.indexed.idx : -1;
-}
+using e2e::ForegroundIndex;
+using e2e::Terminal;
 
 // Someone at a screen answers once the question is there.
-std::thread AnswerWhenAsked(Screen& screen, std::string question, std::string answer) {
+std::thread AnswerWhenAsked(Terminal& screen, std::string question, std::string answer) {
   return std::thread([&screen, question, answer] {
-    if (screen.WaitFor(question)) screen.Type(answer);
+    if (screen.Shows(question)) screen.Type(answer);
   });
 }
 
@@ -143,9 +67,9 @@ class DoorCall : public ::testing::Test {
 };
 
 TEST_F(DoorCall, ALocalCallOnTheNodesOwnTerminal) {
-  Screen node;
+  Terminal node(Terminal::kNodesTerminal);
   DoorOptions options;
-  options.localTerminal = node.pty().slave;
+  options.localTerminal = node.slave();
   options.terminalType = "xterm-256color";
   DoorLayer door({"NONE", "C:\\PCB", "LOCAL"}, RealClock(), std::move(options));
   door.InitDoorLayer();
@@ -157,7 +81,7 @@ TEST_F(DoorCall, ALocalCallOnTheNodesOwnTerminal) {
   door.console().Flush();
 
   EXPECT_EQ(answer, "Sysop Sam");
-  ASSERT_TRUE(node.WaitFor("Thank you, Sysop Sam.")) << node.Text();
+  ASSERT_TRUE(node.Shows("Thank you, Sysop Sam.")) << node.Text();
   const std::string shown = node.Text();
   EXPECT_NE(shown.find("Welcome to the board, SYSOP.\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Your name? Sysop Sam\n"), std::string::npos) << shown;
@@ -165,9 +89,9 @@ TEST_F(DoorCall, ALocalCallOnTheNodesOwnTerminal) {
 }
 
 TEST_F(DoorCall, ARemoteCallOnAPseudoTerminal) {
-  Screen caller;
+  Terminal caller(Terminal::kCallersLine);
   termios before{};
-  ASSERT_EQ(tcgetattr(caller.pty().slave, &before), 0);
+  ASSERT_EQ(tcgetattr(caller.slave(), &before), 0);
   board.env.Set("COMDEV", caller.SlaveName());
   DoorOptions options;
   options.localTerminal = -1;
@@ -181,7 +105,7 @@ TEST_F(DoorCall, ARemoteCallOnAPseudoTerminal) {
   door->ShutDown();
 
   EXPECT_EQ(answer, "John");
-  ASSERT_TRUE(caller.WaitFor("Thank you, John.")) << caller.Text();
+  ASSERT_TRUE(caller.Shows("Thank you, John.")) << caller.Text();
   const std::string shown = caller.Text();
   EXPECT_NE(shown.find("Welcome to the board, JOHN.\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("Your name? John\n"), std::string::npos) << shown;
@@ -195,7 +119,7 @@ TEST_F(DoorCall, ARemoteCallOnAPseudoTerminal) {
             std::string::npos);
   door.reset();
   termios after{};
-  ASSERT_EQ(tcgetattr(caller.pty().slave, &after), 0);
+  ASSERT_EQ(tcgetattr(caller.slave(), &after), 0);
   EXPECT_TRUE(testing::SameTermios(before, after)) << "the line is given back as it was found";
   EXPECT_EQ(board.CallerLog(), "") << "nothing happened that the caller log would record";
 }
@@ -204,9 +128,9 @@ TEST_F(DoorCall, ARemoteCallOnAPseudoTerminal) {
 
 TEST(QuizgateProgram, WithoutParametersItShowsTheUsageAndEndsWith99) {
   test::DoorBoard board;
-  Screen node;
-  e2e::Process door(e2e::DoorCommand({}, ""), node.pty().slave);
-  ASSERT_TRUE(node.WaitFor("(15 second delay) Press (Enter):")) << node.Text();
+  Terminal node(Terminal::kNodesTerminal);
+  e2e::Process door(e2e::DoorCommand({}, ""), node.slave());
+  ASSERT_TRUE(node.Shows("(15 second delay) Press (Enter):")) << node.Text();
   const std::string shown = node.Text();
   EXPECT_NE(shown.find("\nUsage:   QUIZGATE CONFIG_FILE SYSTEM_DIR [LOCAL]\n"
                        "Example: QUIZGATE QUIZGATE.CFG C:\\PCB LOCAL\n"),
@@ -231,7 +155,7 @@ TEST(QuizgateProgram, ARemoteCallIsToldOfTheEventAndHandedBack) {
   board.datLines[112] = "02:00";
   board.datLines[113] = "5";
   board.Write();
-  Screen caller;
+  Terminal caller(Terminal::kCallersLine);
   board.env.Set("COMDEV", caller.SlaveName());
   e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB"}, "@1992-12-02 01:00:00"));
   const e2e::Outcome e = door.Wait();
@@ -240,11 +164,11 @@ TEST(QuizgateProgram, ARemoteCallIsToldOfTheEventAndHandedBack) {
   // caller back with the level PCBoard passed.
   EXPECT_EQ(e.code, 10);
   // The parting screen clears the notice away, so it is looked for in what the line carried.
-  ASSERT_TRUE(caller.pty().WaitFor("because an event")) << caller.pty().Received();
-  EXPECT_NE(caller.pty().Received().find(
+  ASSERT_TRUE(caller.WaitFor("because an event")) << caller.Received();
+  EXPECT_NE(caller.Received().find(
                 "Time limit reduced from (120) because an event is scheduled in 55 minutes.\r\n"),
             std::string::npos)
-      << caller.pty().Received();
+      << caller.Received();
 }
 
 // A door killed while it wrote PCBOARD.SYS back leaves its half-written copy beside it, with
@@ -288,7 +212,7 @@ TEST(QuizgateProgram, ACopyOfPcboardSysLeftByAKilledDoorIsRemovedAtTheNextStart)
 TEST(QuizgateProgram, AMissingUsersFileIsReportedInTheCallerLogAndEndsWith99) {
   test::DoorBoard board;
   board.Write({"USERS"});
-  Screen caller;
+  Terminal caller(Terminal::kCallersLine);
   board.env.Set("COMDEV", caller.SlaveName());
   // Ten times the speed, so the fifteen seconds of the pause pass quickly.
   e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB"}, "@1992-12-02 10:00:00 x10"));

@@ -44,7 +44,7 @@ class FatalReport : public ::testing::Test {
 };
 
 TEST_F(FatalReport, ARemoteCallsReportIsCopiedToStandardErrorAndThePauseIsSkipped) {
-  e2e::CallerTerminal caller;
+  e2e::Terminal caller(e2e::Terminal::kCallersLine);
   board.env.Set("COMDEV", caller.SlaveName());
   OutputFile err(board, "stderr.txt");
   // Headless: no terminal on standard input, so no screen for the pause to be read on.
@@ -61,7 +61,7 @@ TEST_F(FatalReport, ARemoteCallsReportIsCopiedToStandardErrorAndThePauseIsSkippe
 }
 
 TEST_F(FatalReport, AStandardErrorThatIsTheCallersLineGetsNoCopy) {
-  e2e::CallerTerminal caller;
+  e2e::Terminal caller(e2e::Terminal::kCallersLine);
   board.env.Set("COMDEV", "stdio");
   // The board hands the caller's connection to the door as all three standard descriptors.
   e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB"}, kTime), caller.slave());
@@ -79,18 +79,18 @@ TEST_F(FatalReport, AStandardErrorThatIsTheCallersLineGetsNoCopy) {
 
 TEST_F(FatalReport, AtTheNodeTheCopyFollowsTheScreenGivenBack) {
   // The sysop starts a local call by hand in a terminal, which is all three descriptors.
-  e2e::CallerTerminal node(true);
+  e2e::Terminal node(e2e::Terminal::kNodesTerminal);
   e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB", "LOCAL"}, kTime), node.slave(),
                     {"TERM=xterm"});
-  ASSERT_NE(node.WaitFor("(15 second delay) Press (Enter): "), std::string::npos)
+  ASSERT_NE(node.WaitPast("(15 second delay) Press (Enter): "), std::string::npos)
       << node.Received();
   node.Type("\r");  // the sysop has read the screen
   const e2e::Outcome e = door.Wait();
   ASSERT_TRUE(e.exited);
   EXPECT_EQ(e.code, 99);
   // Back on the terminal's own screen the report stays readable after the door has gone.
-  ASSERT_NE(node.WaitFor(" " + kUsersMessage + "\r\n"), std::string::npos) << node.Received();
-  const std::string shown = node.Screen();
+  ASSERT_NE(node.WaitPast(" " + kUsersMessage + "\r\n"), std::string::npos) << node.Received();
+  const std::string shown = node.Text();
   EXPECT_NE(shown.find(std::string("12-02-92 10:00 (1) SYSOP") + kHeaderTail + "\n " +
                        kUsersMessage + "\n"),
             std::string::npos)
@@ -99,7 +99,7 @@ TEST_F(FatalReport, AtTheNodeTheCopyFollowsTheScreenGivenBack) {
 }
 
 TEST_F(FatalReport, OutputCollectedInAFileMeansNobodyWatchesTheNodesScreen) {
-  e2e::CallerTerminal node(true);
+  e2e::Terminal node(e2e::Terminal::kNodesTerminal);
   OutputFile out(board, "stdout.txt");
   OutputFile err(board, "stderr.txt");
   e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB", "LOCAL"}, kTime),

@@ -14,17 +14,18 @@
 
 #include "e2e/call_rig.h"
 #include "support/board_fixtures.h"
+#include "support/case_name.h"
 #include "support/door_board.h"
 #include "upgrade/upgrade_fixtures_test.h"
 
 namespace qg {
 namespace {
 
-using e2e::CallerTerminal;
 using e2e::CrLf;
 using e2e::kStars;
 using e2e::Outcome;
 using e2e::Process;
+using e2e::Terminal;
 
 constexpr std::size_t npos = std::string::npos;
 const std::string kToday = "@1992-12-02 10:00:00";
@@ -118,7 +119,7 @@ class WholeCall : public ::testing::Test {
   std::size_t PassTitleAndIntro() {
     std::size_t at = caller.Answer("] to continue...", "\r");
     EXPECT_NE(at, npos) << caller.Received();
-    at = caller.WaitFor("Welcome to the questionnaire.", at);
+    at = caller.WaitPast("Welcome to the questionnaire.", at);
     EXPECT_NE(at, npos) << caller.Received();
     at = caller.Answer("Continue? ", "Y\r", at);
     EXPECT_NE(at, npos) << caller.Received();
@@ -131,7 +132,7 @@ class WholeCall : public ::testing::Test {
   std::string Sys() const { return board.dir.Read("PCB/PCBOARD.SYS"); }
 
   test::DoorBoard board;
-  CallerTerminal caller;
+  Terminal caller{Terminal::kCallersLine};
   std::vector<std::string> config = SampleConfig();
   std::vector<std::pair<std::string, std::string>> sets = {{"FIRST.DTA", kFirstSet},
                                                            {"SECOND.DTA", kCardSet}};
@@ -144,19 +145,19 @@ TEST_F(WholeCall, ARemoteCallThroughBranchReturnAndCardIsUpgradedAndRecorded) {
   auto door = StartRemote();
 
   std::size_t at = PassTitleAndIntro();
-  at = caller.WaitFor("About you", at);
+  at = caller.WaitPast("About you", at);
   ASSERT_NE(at, npos) << caller.Received();
   at = caller.Answer("YOUR NAME?", "John\r", at);
   at = caller.Answer("FAVOURITE COLOUR?", "blue\r", at);
   at = caller.Answer("CARD NUMBER?", "4539 1488 0343 6467\r", at);
   ASSERT_NE(at, npos) << caller.Received();
-  at = caller.WaitFor("Please Wait ... Verifying", at);
-  at = caller.WaitFor("Card was verified as a valid VISA Card Number.", at);
+  at = caller.WaitPast("Please Wait ... Verifying", at);
+  at = caller.WaitPast("Card was verified as a valid VISA Card Number.", at);
   ASSERT_NE(at, npos) << caller.Received();
   at = caller.Answer("YOUR CITY?", "Springfield\r", at);
   ASSERT_NE(at, npos) << caller.Received();
 
-  at = caller.WaitFor("Press (Enter) to continue:", at);
+  at = caller.WaitPast("Press (Enter) to continue:", at);
   ASSERT_NE(at, npos) << caller.Received();
   EXPECT_EQ(caller.Row(8), " That's it.  All done!");
   EXPECT_EQ(caller.Row(10), "     Your security level is           :  30");
@@ -165,7 +166,7 @@ TEST_F(WholeCall, ARemoteCallThroughBranchReturnAndCardIsUpgradedAndRecorded) {
   // +30 days from an expiry date still ahead (12-15-92), over the year's end.
   EXPECT_EQ(caller.Row(13), "     Your registration will expire on :  01-14-93");
   caller.Type("\r");
-  ASSERT_NE(caller.WaitFor("Returning to", at), npos) << caller.Received();
+  ASSERT_NE(caller.WaitPast("Returning to", at), npos) << caller.Received();
   const Outcome end = door->Wait();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.code, 30) << "10, +20 from the verified card's upgrade values";
@@ -255,7 +256,7 @@ TEST_F(WholeCall, AHangUpInTheMiddleLogsTheCallerOffWithoutUpgrade) {
   auto door = StartRemote();
   std::size_t at = PassTitleAndIntro();
   at = caller.Answer("YOUR NAME?", "John\r", at);
-  ASSERT_NE(caller.WaitFor("FAVOURITE COLOUR?", at), npos) << caller.Received();
+  ASSERT_NE(caller.WaitPast("FAVOURITE COLOUR?", at), npos) << caller.Received();
   caller.HangUp();
   const Outcome end = door->Wait();
   ASSERT_TRUE(end.exited);
@@ -327,7 +328,7 @@ TEST_P(EndingCall, EndsAsTheCallRequires) {
     at = caller.Answer(prompt, keys, at);
     ASSERT_NE(at, npos) << prompt << "\n" << caller.Received();
   }
-  ASSERT_NE(caller.WaitFor(c.shown, at), npos) << caller.Received();
+  ASSERT_NE(caller.WaitPast(c.shown, at), npos) << caller.Received();
   const Outcome end = door->Wait();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.code, c.exitCode);
@@ -395,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "      Old Security    = 10       New Security    = 10"},
                                  false,
                                  true}),
-    [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+    test::CaseName());
 
 // ---- the logoff screen ----
 
@@ -441,7 +442,7 @@ TEST_F(WholeCall, TwentyNodesFinishingTogetherLeaveTwentyWholeBlocksInOneUpgrade
   board.users.resize(kNodes + 1);
   board.users[1].expirationDate = "000000";
   WriteBoard();
-  std::vector<std::unique_ptr<CallerTerminal>> callers;
+  std::vector<std::unique_ptr<Terminal>> callers;
   std::vector<std::unique_ptr<Process>> doors;
   for (int k = 1; k <= kNodes; ++k) {
     const std::string node = "NODE" + std::to_string(k);
@@ -454,13 +455,13 @@ TEST_F(WholeCall, TwentyNodesFinishingTogetherLeaveTwentyWholeBlocksInOneUpgrade
     sys.userRecordNumber = static_cast<std::uint16_t>(k + 1);
     sys.fullName = "CALLER " + std::to_string(k);
     board.dir.Write(node + "/PCBOARD.SYS", test::PcboardSys(sys));
-    callers.push_back(std::make_unique<CallerTerminal>());
+    callers.push_back(std::make_unique<Terminal>(Terminal::kCallersLine));
     doors.push_back(std::make_unique<Process>(
         e2e::DoorCommand({"QUIZ.CFG", "C:\\" + node}, kToday), -1,
         std::vector<std::string>{"COMDEV=" + callers.back()->SlaveName()}));
   }
   // Every caller is asked before any answers, so that all twenty finish together.
-  for (auto& c : callers) ASSERT_NE(c->WaitFor("YOUR NAME?"), npos) << c->Received();
+  for (auto& c : callers) ASSERT_NE(c->WaitPast("YOUR NAME?"), npos) << c->Received();
   for (int k = 1; k <= kNodes; ++k) callers[k - 1]->Type("answer " + std::to_string(k) + "\r");
   for (int k = 1; k <= kNodes; ++k) {
     const Outcome end = doors[k - 1]->Wait(90);
@@ -517,7 +518,7 @@ TEST_F(UsersSysCall, TheRecordAndConferenceFieldOneChangeAndTheRestStaysByteForB
   auto door = StartRemote();
   std::size_t at = PassTitleAndIntro();
   at = caller.Answer("REGISTER?", "yes\r", at);
-  at = caller.WaitFor("Press (Enter) to continue:", at);
+  at = caller.WaitPast("Press (Enter) to continue:", at);
   ASSERT_NE(at, npos) << caller.Received();
   EXPECT_EQ(caller.Row(13), "     Your registration will expire on :  01-01-93");
   caller.Type("\r");

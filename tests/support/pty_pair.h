@@ -1,13 +1,18 @@
 #pragma once
-// A pseudo-terminal for tests of the local console: the door's side is `slave`; everything the
-// door draws is collected from `master` by a reader thread, so drawing never blocks on a full
-// buffer.
+// A pseudo-terminal for tests: the door's side is `slave`; once reading has started, everything
+// the door writes there is collected from `master` by a reader thread, so that the door never
+// blocks on a full buffer. Neither end is inherited by a program the test starts: a hang-up is
+// the last close of the master.
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -24,37 +29,49 @@ class PtyPair {
     ws.ws_row = static_cast<unsigned short>(rows);
     ws.ws_col = static_cast<unsigned short>(cols);
     ok_ = openpty(&master, &slave, nullptr, nullptr, &ws) == 0;
+    if (ok_) {
+      ::fcntl(master, F_SETFD, FD_CLOEXEC);
+      ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    }
   }
   ~PtyPair() {
+    HangUp();
     if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-    if (reader_.joinable()) reader_.join();
   }
   PtyPair(const PtyPair&) = delete;
   PtyPair& operator=(const PtyPair&) = delete;
 
   bool ok() const { return ok_; }
+  std::string SlaveName() const { return ::ptsname(master); }
 
   // Starts collecting what the door's side writes.
   void StartReading() {
-    reader_ = std::thread([this] {
-      char buf[4096];
-      for (;;) {
-        const ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0) break;
-        std::lock_guard<std::mutex> lock(mu_);
-        received_.append(buf, static_cast<std::size_t>(n));
-        cv_.notify_all();
-      }
-    });
+    reader_ = std::thread([this] { Read(); });
   }
 
-  // Waits (at most a generous bound, for a stuck door) until the bytes received from offset
-  // `from` on contain text.
-  bool WaitFor(std::string_view text, std::size_t from = 0) {
+  // The far end hangs up: reading stops and the master closes, which the door's side sees as
+  // the carrier gone.
+  void HangUp() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    if (master >= 0) close(master);
+    master = -1;
+  }
+
+  // Waits up to seconds (a generous bound, for a stuck door) until the bytes received from
+  // offset `from` on contain text: the offset just past it, or npos when it never came.
+  std::size_t WaitPast(std::string_view text, std::size_t from = 0, int seconds = 10) {
     std::unique_lock<std::mutex> lock(mu_);
-    return cv_.wait_for(lock, std::chrono::seconds(10),
-                        [&] { return received_.find(text, from) != std::string::npos; });
+    std::size_t at = std::string::npos;
+    cv_.wait_for(lock, std::chrono::seconds(seconds), [&] {
+      at = received_.find(text, from);
+      return at != std::string::npos;
+    });
+    return at == std::string::npos ? at : at + text.size();
+  }
+  // Whether text arrives within that wait.
+  bool WaitFor(std::string_view text, std::size_t from = 0, int seconds = 10) {
+    return WaitPast(text, from, seconds) != std::string::npos;
   }
 
   std::string Received() {
@@ -71,7 +88,25 @@ class PtyPair {
   int slave = -1;
 
  private:
+  void Read() {
+    char buf[4096];
+    while (!stop_) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      const ssize_t n = read(master, buf, sizeof buf);
+      if (n <= 0) {
+        // The door's side is closed for now (EIO); it may be opened again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
+      std::lock_guard<std::mutex> lock(mu_);
+      received_.append(buf, static_cast<std::size_t>(n));
+      cv_.notify_all();
+    }
+  }
+
   bool ok_ = false;
+  std::atomic<bool> stop_{false};
   std::thread reader_;
   std::mutex mu_;
   std::condition_variable cv_;
