@@ -77,7 +77,7 @@ class RecordingHooks : public FatalHooks {
 // Standard error sent to a file for the life of the object.
 class StandardErrorCapture {
  public:
-  StandardErrorCapture(const test::TempDir& dir, std::string name)
+  StandardErrorCapture(const test::ScratchDir& dir, std::string name)
       : dir_(dir), name_(std::move(name)) {
     saved_ = dup(STDERR_FILENO);
     int fd = open(dir_.File(name_).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -100,7 +100,7 @@ class StandardErrorCapture {
     close(saved_);
     saved_ = -1;
   }
-  const test::TempDir& dir_;
+  const test::ScratchDir& dir_;
   std::string name_;
   int saved_ = -1;
 };
