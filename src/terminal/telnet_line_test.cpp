@@ -3,6 +3,7 @@
 // when the line takes only part of a write.
 
 #include "terminal/telnet_line.h"
+#include "support/case_name.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/fake_line_device.h"
 
 namespace qg {
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"NulAloneStays", Bytes({'a', 0, 'b'}), Bytes({'a', 0, 'b'})},
         DecodeCase{"CrThenCommandThenNul", Bytes({13, 255, 241, 0, 'k'}), Bytes({13, 'k'})},
         DecodeCase{"Cp437ArtBytesPass", Bytes({176, 177, 178, 219}), Bytes({176, 177, 178, 219})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 struct TelnetRig {
   TelnetRig() : state(std::make_shared<FakeLineState>()) {

@@ -197,7 +197,7 @@ TEST(QuizgateProgram, ACopyOfPcboardSysLeftByAKilledDoorIsRemovedAtTheNextStart)
   };
   ASSERT_EQ(copies().size(), 1u);
 
-  Screen caller;
+  Terminal caller(Terminal::kCallersLine);
   board.env.Set("COMDEV", caller.SlaveName());
   e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB"}, "@1992-12-02 10:00:00"));
   const e2e::Outcome e = door.Wait();
