@@ -22,11 +22,11 @@ Text<12> DefaultColorCode(const BoardSettings& s) {
   return bold + ";" + s.defaultColorLine110.str();
 }
 
+}  // namespace
+
 bool VersionTested(std::string_view line) {
   return line.size() >= 22 && line[20] == '1' && line[21] == '4';
 }
-
-}  // namespace
 
 void ReadBoardSettings(SettingsReader& r, char graphicsMode, BoardSettings& s,
                        const LocalWriter& writeLocal) {

@@ -57,6 +57,10 @@ class SettingsReader;
 // Text meant for the local screen only.
 using LocalWriter = std::function<void(std::string_view)>;
 
+// Whether line 1 names the PCBoard version the door was tested with (14 at its 21st and 22nd
+// characters); any other version gets the version warning.
+bool VersionTested(std::string_view versionLine);
+
 // The fourth character of line 52: "E" (as in NONE) gives no port, a digit its value (COM2).
 std::uint16_t ComPortOfLine(std::string_view line);
 

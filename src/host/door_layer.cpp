@@ -53,7 +53,7 @@ void DoorLayer::OwnedFd::Reset(int fd) {
 
 DoorLayer::DoorLayer(std::vector<std::string> params, Clock& clock, DoorOptions options)
     : args_(std::move(params)),
-      clock_(clock, [this] { FlushLine(); }),
+      clock_(clock, [this] { FlushBeforeSleep(); }),
       options_(std::move(options)),
       files_(clock_, this, this),
       fatal_(files_, params_, clock_, flags_.logoffRequested, this),
@@ -174,6 +174,15 @@ void DoorLayer::LoadRemoteCall() {
 void DoorLayer::LoadBoard() {
   LoadBoardSettings(start_.homeDir, reader_, fatal_, info_.graphicsMode(), board_,
                     [this](std::string_view text) { console_.Write(text); });
+  if (!VersionTested(board_.versionLine)) HoldStartupWarning();
+}
+
+// A warning written for the sysop alone would be cleared by the title screen before anyone could
+// read it: it stays as long as a report of the file layer does. With no local screen there is
+// nobody to read it, and the caller is not kept waiting.
+void DoorLayer::HoldStartupWarning() {
+  if (console_.Headless()) return;
+  Delay(clock_, FileLayer::kReportPauseMs);
 }
 
 void DoorLayer::ChooseSerialDriver() {
@@ -382,10 +391,15 @@ void DoorLayer::FlushLine() {
   if (line_) line_->FlushOutput();
 }
 
+// Whatever the door sleeps for, the caller and the sysop see what came before the sleep.
+void DoorLayer::FlushBeforeSleep() {
+  FlushLine();
+  console_.Flush();
+}
+
 // Blocks in poll on the local keyboard; without one the clock's sleep is the wait.
 void DoorLayer::WaitForLocalKey(Clock& clock, std::int64_t ms) {
-  console_.Flush();
-  FlushLine();
+  FlushBeforeSleep();
   const int fd = console_.KeyboardFd();
   if (fd < 0) {
     clock.Sleep(ms);

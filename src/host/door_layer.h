@@ -197,10 +197,12 @@ class DoorLayer final : private HostHooks,
   void RequestRedraw() override;
 
   void FlushLine();
+  void FlushBeforeSleep();
+  void HoldStartupWarning();
 
   std::vector<std::string> args_;
-  // The clock every part of the door layer is given: the caller's clock, flushing the line
-  // before it sleeps.
+  // The clock every part of the door is given: the caller's clock, sending the line's staged
+  // output and drawing the local screen before it sleeps.
   FlushingClock clock_;
   DoorOptions options_;
 

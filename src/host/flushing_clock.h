@@ -1,7 +1,8 @@
 #pragma once
-// The door's clock: before each sleep it sends what the caller's line holds staged, so that a
-// text shown before a pause ("Please Wait ...", the dots of the parting screen) reaches the
-// caller before the pause, not after it.
+// The door's clock: before each sleep it sends what the caller's line holds staged and draws the
+// local screen, so that a text shown before a pause ("Please Wait ...", the dots of the parting
+// screen, a notice held for a few seconds) reaches the caller and the sysop before the pause, not
+// after it.
 
 #include <cstdint>
 #include <functional>

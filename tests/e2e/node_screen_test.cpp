@@ -1,0 +1,151 @@
+// The node's local screen in real local calls, as a terminal emulator shows it: every timed wait
+// drawn before it starts (not when it is over), and a warning of the start-up left on the screen
+// long enough to be read.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e/call_rig.h"
+#include "support/door_board.h"
+
+namespace qg {
+namespace {
+
+using e2e::CrLf;
+using e2e::Process;
+using e2e::Terminal;
+
+constexpr std::size_t npos = std::string::npos;
+
+// A configuration for a quick local call: no title, no intro, no confirmation; the caller is
+// asked the questions of FIRST.DTA.
+std::vector<std::string> QuickConfig() {
+  return {" ",           "Test Board", " ",  "2", "N",   "",   " ",
+          "UPGRADE.LOG", "FIRST.DTA",  "20", "",  "N",   "Y",  "Registered already.",
+          "N",           "Y",          "Y",  "N", "+10", "90", "2048",
+          "+100",        "+30",        "3"};
+}
+
+const char* const kCardSet = R"(conferences = 9
+[[question]]
+text = "CARD NUMBER?"
+min = 13
+max = 20
+type = "V"
+parameter = "VM"
+record_question = true
+record_answer = true
+)";
+
+struct LocalCall {
+  test::DoorBoard board;
+  std::vector<std::string> config = QuickConfig();
+  bool writeConfig = true;
+  std::vector<std::string> leaveOut;  // board files not written
+
+  void Write() {
+    board.Write(leaveOut);
+    if (writeConfig) board.dir.Write("QUIZ.CFG", CrLf(config));
+    board.dir.Write("FIRST.toml", kCardSet);
+    ASSERT_EQ(e2e::BuildQuestionFile(board.dir.File("FIRST.toml"), board.dir.File("FIRST.DTA")), 0);
+  }
+};
+
+// ---- timed waits ----
+
+struct TimedWait {
+  const char* name;
+  std::function<void(LocalCall&)> arrange;
+  std::string fakeTime;
+  std::string prompt;  // answered with keys at the node before the wait
+  std::string keys;
+  std::string during;   // on the node's screen while the door waits
+  std::string after;    // what the door shows once the wait is over: not yet on the screen then
+  std::string endKeys;  // pressed to end a wait that a key may end
+};
+
+void PrintTo(const TimedWait& w, std::ostream* os) {
+  *os << w.name;
+}
+
+class NodeScreenDuringWait : public ::testing::TestWithParam<TimedWait> {};
+
+TEST_P(NodeScreenDuringWait, WhatCameBeforeTheWaitIsOnTheScreenWhileItLasts) {
+  const TimedWait& w = GetParam();
+  LocalCall call;
+  w.arrange(call);
+  call.Write();
+  Terminal node(Terminal::kNodesTerminal);
+  Process door(e2e::DoorCommand({"QUIZ.CFG", "C:\\PCB", "LOCAL"}, w.fakeTime), node.slave(),
+               {"TERM=xterm"});
+  if (!w.prompt.empty()) {
+    ASSERT_TRUE(node.Shows(w.prompt)) << node.Text();
+    node.Type(w.keys);
+  }
+  std::string seen;
+  ASSERT_TRUE(node.WaitUntil([&] {
+    seen = node.Text();
+    return seen.find(w.during) != npos;
+  })) << seen;
+  if (!w.after.empty()) {
+    EXPECT_EQ(seen.find(w.after), npos) << "drawn only once the wait was over:\n" << seen;
+  }
+  if (!w.endKeys.empty()) {
+    EXPECT_FALSE(door.Wait(1).exited) << "the wait ended by itself";
+    node.Type(w.endKeys);
+  }
+  EXPECT_TRUE(door.Wait(60).exited) << node.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, NodeScreenDuringWait,
+    ::testing::Values(
+        TimedWait{"CardVerifyWait", [](LocalCall&) {}, "@1992-12-02 10:00:00 x4", "CARD NUMBER?",
+                  "4539 1488 0343 6467\r", "Please Wait ... Verifying", "Card was verified", ""},
+        TimedWait{"AlreadyRegisteredNotice",
+                  [](LocalCall& c) {
+                    c.board.users[0].securityLevel = 100;  // above 20
+                    c.config[12] = "N";                    // leaves with the notice
+                  },
+                  "@1992-12-02 10:00:00 x2", "", "", "Registered already.", "Returning to", ""},
+        TimedWait{"ErrorNotice",
+                  // An unset PCBNODE in the upgrade log's name is a reported failure.
+                  [](LocalCall& c) { c.config[7] = "UP%PCBNODE%.LOG"; }, "@1992-12-02 10:00:00 x2",
+                  "", "", "Errors encounter!!", "Returning to", ""},
+        TimedWait{"PartingScreenDots",
+                  // Without a configuration the call goes straight to the parting screen.
+                  [](LocalCall& c) { c.writeConfig = false; }, "@1992-12-02 10:00:00 x0.25", "", "",
+                  "Please WAIT", "Please WAIT .", ""},
+        TimedWait{"FatalPause", [](LocalCall& c) { c.leaveOut = {"PCBOARD.DAT"}; },
+                  "@1992-12-02 10:00:00", "", "", "(15 second delay) Press (Enter):", "", "\r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- warnings of the start-up ----
+
+TEST(NodeScreenAtStart, TheVersionWarningStaysUntilItsPauseIsOver) {
+  LocalCall call;
+  call.board.datLines[0] = "PCBoard version 15.0";
+  call.writeConfig = false;
+  call.Write();
+  Terminal node(Terminal::kNodesTerminal);
+  Process door(e2e::DoorCommand({"QUIZ.CFG", "C:\\PCB", "LOCAL"}, "@1992-12-02 10:00:00"),
+               node.slave(), {"TERM=xterm"});
+  std::string seen;
+  ASSERT_TRUE(node.WaitUntil([&] {
+    seen = node.Text();
+    return seen.find("Warning: not tested with this version of PCBoard!") != npos;
+  })) << seen;
+  EXPECT_EQ(seen.find("Returning to"), npos) << seen;
+  // Held for the three seconds of a report for the sysop: still there after two.
+  EXPECT_FALSE(door.Wait(2).exited);
+  EXPECT_NE(node.Text().find("Warning: not tested with this version of PCBoard!"), npos)
+      << node.Text();
+  EXPECT_TRUE(node.Shows("Returning to")) << node.Text();
+  EXPECT_TRUE(door.Wait(30).exited);
+}
+
+}  // namespace
+}  // namespace qg
