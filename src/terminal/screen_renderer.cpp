@@ -23,8 +23,6 @@ namespace qg {
 
 namespace {
 
-constexpr int kPairs = 64;
-
 // The curses colour of each PC colour (PC: black, blue, green, cyan, red, magenta, brown,
 // grey).
 constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -97,15 +95,10 @@ bool ScreenRenderer::Open(int fd, const std::string& terminalType) {
   keypad(stdscr, FALSE);  // the local keyboard decodes the key sequences itself
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
-  colours_ = false;
-  if (has_colors() && start_color() == OK && COLOR_PAIRS > kPairs) {
-    for (int fg = 0; fg < 8; ++fg) {
-      for (int bg = 0; bg < 8; ++bg) {
-        init_pair(static_cast<short>(1 + fg * 8 + bg), kCursesColour[fg], kCursesColour[bg]);
-      }
-    }
-    colours_ = true;
-  }
+  // Colour whenever the terminal has the PC's eight colours and at least one pair to draw
+  // them with; the pairs are defined as the screen needs them.
+  colours_ = has_colors() && start_color() == OK && COLORS >= 8 && COLOR_PAIRS > 1;
+  pairs_ = ColourPairs(colours_ ? COLOR_PAIRS : 0);
   restoreSlot_ = ArmTerminalRestore(fd_, saved_,
                                     Capability("sgr0") + Capability("cnorm") + Capability("rmcup"));
   suspended_ = false;
@@ -164,7 +157,9 @@ void ScreenRenderer::DrawRow(int row) {
     if (cell.attr & 0x80) attrs |= A_BLINK;
     short pair = 0;
     if (colours_) {
-      pair = static_cast<short>(PairOf(cell.attr));
+      bool reverse = false;
+      pair = PairOf(cell.attr, reverse);
+      if (reverse) attrs |= A_REVERSE;
     } else if (cell.attr & 0x70) {
       attrs |= A_REVERSE;
     }
@@ -174,8 +169,13 @@ void ScreenRenderer::DrawRow(int row) {
   mvwadd_wchnstr(stdscr, row - 1, 0, line, cols);
 }
 
-int ScreenRenderer::PairOf(std::uint8_t attr) const {
-  return 1 + (attr & 0x07) * 8 + ((attr >> 4) & 0x07);
+short ScreenRenderer::PairOf(std::uint8_t attr, bool& reverse) {
+  const int foreground = attr & 0x07;
+  const int background = (attr >> 4) & 0x07;
+  const ColourPairs::Choice choice = pairs_.For(foreground, background);
+  if (choice.define) init_pair(choice.pair, kCursesColour[foreground], kCursesColour[background]);
+  reverse = choice.reverse;
+  return choice.pair;
 }
 
 void ScreenRenderer::PlaceCursor() {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a VirtualScreen on a terminal with ncurses: PC characters as their Unicode glyphs, PC
-// attributes as colour pairs (bright foreground as bold, bit 7 as blink). Drawing is lazy:
+// attributes as colour pairs given out as they are needed (bright foreground as bold, bit 7 as
+// blink); a terminal without colours shows backgrounds in reverse video. Drawing is lazy:
 // Changed() draws at most once per kThrottleMs, Flush() draws now; the waiting code calls
 // Flush() before it blocks. Without a terminal nothing is drawn.
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "terminal/colour_pairs.h"
 #include "terminal/virtual_screen.h"
 #include "util/clock.h"
 
@@ -50,7 +52,8 @@ class ScreenRenderer {
   bool TerminalResized();
   void DrawRow(int row);
   void PlaceCursor();
-  int PairOf(std::uint8_t attr) const;
+  // The pair drawing attr's colours; reverse set where no pair fits and reverse video stands in.
+  short PairOf(std::uint8_t attr, bool& reverse);
 
   VirtualScreen& screen_;
   Clock& clock_;
@@ -61,6 +64,7 @@ class ScreenRenderer {
   termios saved_{};
   int restoreSlot_ = -1;
   bool colours_ = false;
+  ColourPairs pairs_;
   bool suspended_ = false;
   std::int64_t lastDrawMs_ = -1000000;
 };

@@ -1,6 +1,6 @@
-// The node's local screen in real local calls, as a terminal emulator shows it: every timed wait
-// drawn before it starts (not when it is over), and a warning of the start-up left on the screen
-// long enough to be read.
+// The node's local screen in real local calls, as a terminal emulator shows it: the PC colours
+// on the terminal types sysops use, every timed wait drawn before it starts (not when it is
+// over), and a warning of the start-up left on the screen long enough to be read.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@ using e2e::Process;
 using e2e::Terminal;
 
 constexpr std::size_t npos = std::string::npos;
+constexpr std::string_view kF8 = "\x1b[19~";  // the sysop's automatic disconnect, as xterm sends it
 
 // A configuration for a quick local call: no title, no intro, no confirmation; the caller is
 // asked the questions of FIRST.DTA.
@@ -146,6 +147,61 @@ TEST(NodeScreenAtStart, TheVersionWarningStaysUntilItsPauseIsOver) {
   EXPECT_TRUE(node.Shows("Returning to")) << node.Text();
   EXPECT_TRUE(door.Wait(30).exited);
 }
+
+// ---- colours ----
+
+struct TerminalType {
+  const char* name;
+  const char* term;
+  bool colours;
+};
+
+void PrintTo(const TerminalType& t, std::ostream* os) {
+  *os << t.term;
+}
+
+class NodeScreenColours : public ::testing::TestWithParam<TerminalType> {};
+
+// The colour title screen: a blue frame and red letters on black; the status area black on
+// light grey. Without colours, the grey background is reverse video.
+TEST_P(NodeScreenColours, TheTitleAndStatusAreaInThePcColours) {
+  const TerminalType& t = GetParam();
+  LocalCall call;
+  call.board.datLines[4] = "-1";  // local calls in colour
+  call.config[4] = " ";           // the title screen
+  call.Write();
+  Terminal node(Terminal::kNodesTerminal);
+  Process door(e2e::DoorCommand({"QUIZ.CFG", "C:\\PCB", "LOCAL"}, "@1992-12-02 10:00:00"),
+               node.slave(), {std::string("TERM=") + t.term});
+  ASSERT_TRUE(node.Shows("Press [Enter] to continue...")) << node.Text();
+  ASSERT_TRUE(node.ShowsOnRow(24, " (Local) SYSOP - ")) << node.Text();
+
+  const VTermScreenCell corner = node.Cell(1, 1);
+  EXPECT_EQ(corner.chars[0], 0x250Cu);  // ┌
+  const int title = static_cast<int>(node.Row(3).find("Q u i z")) + 1;
+  ASSERT_GT(title, 0) << node.Text();
+  const VTermScreenCell letter = node.Cell(3, title);
+  const VTermScreenCell status = node.Cell(24, 3);
+  if (t.colours) {
+    EXPECT_EQ(e2e::ForegroundIndex(corner), 4);  // blue
+    EXPECT_EQ(e2e::BackgroundIndex(corner), 0);
+    EXPECT_EQ(e2e::ForegroundIndex(letter), 1);  // red
+    EXPECT_EQ(e2e::ForegroundIndex(status), 0);  // black on light grey
+    EXPECT_EQ(e2e::BackgroundIndex(status), 7);
+    EXPECT_EQ(status.attrs.reverse, 0u);
+  } else {
+    EXPECT_EQ(status.attrs.reverse, 1u);
+  }
+  node.Type(kF8);
+  EXPECT_TRUE(door.Wait(30).exited) << node.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, NodeScreenColours,
+                         ::testing::Values(TerminalType{"Xterm", "xterm", true},
+                                           TerminalType{"Xterm256", "xterm-256color", true},
+                                           TerminalType{"Linux", "linux", true},
+                                           TerminalType{"Vt100", "vt100", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qg
