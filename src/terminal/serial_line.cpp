@@ -125,6 +125,10 @@ void SerialLine::ReceiveAvailable() {
 }
 
 void SerialLine::ReceiveStep(std::uint8_t byte) {
+  // On a 7-bit line the eighth bit is the parity, not part of the character: it goes before
+  // the byte is judged, or an odd-parity "c" (0xE3) would be taken for the byte that is
+  // never delivered.
+  if (settings_.strip7) byte &= 0x7F;
   if (pauseReceived_) {
     pauseReceived_ = false;  // any character resumes sending and is dropped
     return;
@@ -313,9 +317,7 @@ std::uint8_t SerialLine::ReadChar() {
     }
     WaitForLine(!settings_.serialBios);
   }
-  std::uint8_t byte = rx_.Take();
-  if (settings_.strip7 && !settings_.serialBios) byte &= 0x7F;
-  return byte;
+  return rx_.Take();
 }
 
 bool SerialLine::CarrierPresent() {

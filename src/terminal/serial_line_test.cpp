@@ -233,12 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   "AB", 0},
                       ReceiveCase{"SevenBitLineStripsBit7", 19, true, "\xC1\xE2", "Ab", 0},
                       ReceiveCase{"EightBitLineKeepsBit7", 19, false, "\xC1\xE2", "\xC1\xE2", 0},
-                      ReceiveCase{"SevenBitLineJudgesBytesBeforeTheStrip", 19, true,
+                      // Odd parity: "c" arrives as 0xE3, Ctrl-K as 0x8B, Ctrl-S as 0x93.
+                      ReceiveCase{"SevenBitLineStripsBeforeItJudgesTheByte", 19, true,
                                   "\x8B\xE3"
-                                  "a",
-                                  "\x0B"
-                                  "a",
-                                  0}),
+                                  "a\x93"
+                                  "Xb",
+                                  "cab", 1}),
     test::CaseName());
 
 TEST_F(PtyLine, PausedOutputWaitsInTheRingUntilTheCallerResumes) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -428,6 +429,40 @@ TEST_F(WholeCall, ACallerLoggedOffByTheDoorSeesTheBoardsLogoffScreenToItsEnd) {
   EXPECT_EQ(caller.Row(first + 11), "");
   EXPECT_EQ(caller.Row(first + 12), "Minutes Used: 1") << "the caller-log lines follow it";
   EXPECT_EQ(caller.Received().find("More:", at), npos) << caller.Received();
+}
+
+// ---- a 7-bit line ----
+
+// The caller's modem sends 7 bits with odd parity: the eighth bit is the parity, and every
+// letter with an even count of ones arrives with it set ("c" as 0xE3).
+std::string WithOddParity(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    out += static_cast<char>(std::popcount(c) % 2 == 0 ? c | 0x80 : c);
+  }
+  return out;
+}
+
+TEST_F(WholeCall, ACallerOnASevenBitLineWithOddParityIsReadWhole) {
+  board.caller.graphicsMode = '7';
+  sets = {{"FIRST.DTA", kNameSet}};
+  WriteBoard();
+  auto door = StartRemote();
+  std::size_t at = caller.Answer("] to continue...", WithOddParity("\r"));
+  at = caller.Answer("Continue? ", WithOddParity("Y\r"), at);
+  ASSERT_NE(at, npos) << caller.Received();
+  ASSERT_EQ(WithOddParity("c")[0], '\xE3');
+  at = caller.Answer("YOUR NAME?", WithOddParity("Chuck Cobb\r"), at);
+  ASSERT_NE(at, npos) << caller.Received();
+  ASSERT_NE(caller.WaitFor("Press (Enter) to continue:", at), npos) << caller.Received();
+  caller.Type(WithOddParity("\r"));
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_NE(board.dir.Read("UPGRADE.LOG").find("\r\nA: Chuck Cobb\r\n"), npos)
+      << board.dir.Read("UPGRADE.LOG");
+  // The echo, every letter (the screen is cleared since, so it is looked for in what came).
+  EXPECT_NE(caller.Received().find("]\r\n  Chuck Cobb"), npos) << caller.Received();
 }
 
 // ---- twenty nodes ----
