@@ -1,5 +1,6 @@
 #include "host/time_figures.h"
 
+#include <algorithm>
 #include <string>
 
 #include "host/board_settings.h"
@@ -49,14 +50,13 @@ std::int16_t MinutesToEvent(const DoorInfo& info, const BoardSettings& board, co
 }
 
 std::uint16_t DownloadKLeft(const DoorInfo& info, const UserRecord& user) {
-  std::int32_t today =
+  // In 64 bits: a counter near either end of its 32 bits, less a negative allowance, does not
+  // fit in 32.
+  const std::int64_t today =
       info.downloadLimitK() == 32767 ? 0 : user.Counter(UserRecord::kDailyDownloadBytes);
-  std::int32_t total =
-      (static_cast<std::int32_t>(info.downloadLimitK()) + user.extraDownloadK()) * 1024;
-  std::int32_t left = (total - today) / 1024;
-  if (left < 0) return 0;
-  if (left >= 65535) return 65535;
-  return static_cast<std::uint16_t>(left);
+  const std::int64_t total =
+      (std::int64_t{info.downloadLimitK()} + std::int64_t{user.extraDownloadK()}) * 1024;
+  return static_cast<std::uint16_t>(std::clamp<std::int64_t>((total - today) / 1024, 0, 65535));
 }
 
 }  // namespace qg

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "host/board_settings.h"
 #include "host/door_info.h"
@@ -72,6 +74,40 @@ TEST(TimeFigures, DownloadAllowanceLeft) {
   info.SetSignedWord(DoorInfo::kDownloadLimitK, 0);
   user.SetWord(UserRecord::kExtraDownloadK, 0);
   EXPECT_EQ(DownloadKLeft(info, user), 0) << "a negative figure gives 0";
+}
+
+// Counters and allowances at the ends of their fields: the figure is computed whole and then
+// held to 0..65535.
+TEST(TimeFigures, DownloadAllowanceLeftAtTheEndsOfTheFields) {
+  struct Case {
+    const char* what;
+    std::int16_t downloadLimitK;
+    std::uint16_t extraDownloadK;
+    std::array<unsigned char, 8> todayMbf;  // bytes downloaded today
+    std::uint16_t left;
+  };
+  // 2^31 - 1: 31 one bits of mantissa (the top one hidden), exponent 128 + 31.
+  const std::array<unsigned char, 8> kMostBytes = {0, 0, 0, 0xFE, 0xFF, 0xFF, 0x7F, 159};
+  // -2^31: the sign bit, mantissa one half, exponent 128 + 32.
+  const std::array<unsigned char, 8> kMinusMostBytes = {0, 0, 0, 0, 0, 0, 0x80, 160};
+  const std::vector<Case> cases = {
+      {"the most bytes against a negative allowance", -32768, 0, kMostBytes, 0},
+      {"a negative counter against the largest allowance", 32766, 65535, kMinusMostBytes, 65535},
+      {"the most bytes against the largest allowance", 32766, 65535, kMostBytes, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    test::CallerSys c;
+    c.downloadLimitK = k.downloadLimitK;
+    DoorInfo info = CallerInfo(c);
+    test::UserFields u;
+    u.extraDownloadK = k.extraDownloadK;
+    std::string bytes = test::UserRecordBytes(u);
+    bytes.replace(115, 8, reinterpret_cast<const char*>(k.todayMbf.data()), 8);
+    UserRecord user;
+    std::copy(bytes.begin(), bytes.end(), user.data());
+    EXPECT_EQ(DownloadKLeft(info, user), k.left);
+  }
 }
 
 }  // namespace

@@ -465,6 +465,33 @@ TEST_F(WholeCall, ACallerOnASevenBitLineWithOddParityIsReadWhole) {
   EXPECT_NE(caller.Received().find("]\r\n  Chuck Cobb"), npos) << caller.Received();
 }
 
+// ---- the caller's figures ----
+
+// A caller who has downloaded nearly 2 GB today (the counter's largest value) against an
+// allowance PCBoard passed as -1 K: the allowance left is none, not the most there is.
+TEST_F(WholeCall, TheDownloadAllowanceLeftOfAFullCounterIsNone) {
+  board.caller.downloadLimitK = -1;
+  sets = {{"FIRST.DTA", kNameSet}};
+  WriteBoard();
+  board.dir.Write("INTRO", "You may still download @BYTESLEFT@ today.\r\n");
+  std::string users = board.dir.Read("PCB/MAIN/USERS");
+  // 2^31 - 1 bytes as an 8-byte MBF number: 31 one bits, exponent 128 + 31.
+  const char mostBytes[8] = {0, 0, 0, '\xFE', '\xFF', '\xFF', '\x7F', '\x9F'};
+  users.replace(400 + 115, 8, mostBytes, 8);
+  board.dir.Write("PCB/MAIN/USERS", users);
+  auto door = StartRemote();
+  std::size_t at = caller.Answer("] to continue...", "\r");
+  at = caller.WaitFor("Continue? ", at);
+  ASSERT_NE(at, npos) << caller.Received();
+  std::string shown;
+  for (int row = 1; row <= 25 && shown.empty(); ++row) {
+    if (caller.Row(row).find("You may") != npos) shown = caller.Row(row);
+  }
+  EXPECT_EQ(shown, "You may still download 0k today.") << caller.Received();
+  caller.Type("n\r");
+  EXPECT_TRUE(door->Wait().exited);
+}
+
 // ---- twenty nodes ----
 
 TEST_F(WholeCall, TwentyNodesFinishingTogetherLeaveTwentyWholeBlocksInOneUpgradeLog) {
