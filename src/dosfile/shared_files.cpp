@@ -1,6 +1,7 @@
 #include "dosfile/shared_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,21 +12,6 @@
 
 namespace qg {
 namespace {
-
-// The file opened for appending, created when missing; -1 after a reported failure.
-int OpenForAppending(FileLayer& files, std::string_view dosName) {
-  std::string hostPath;
-  if (!files.TakeName(dosName, &hostPath)) {
-    if (files.lastFailure() == kDosPathNotFound) files.Fail(DosOperation::kOpen, kDosPathNotFound);
-    return -1;
-  }
-  int fd;
-  do {
-    fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd == -1 && errno == EINTR);
-  if (fd == -1) files.Fail(DosOperation::kOpen, DosErrorForPath(errno, hostPath));
-  return fd;
-}
 
 // One write(2) of the whole text; fewer bytes is a short write.
 bool WriteOnce(FileLayer& files, int fd, std::string_view bytes) {
@@ -60,8 +46,27 @@ bool LocksUnsupported(int err) {
 
 }  // namespace
 
+int OpenSharedForAppending(FileLayer& files, std::string_view dosName) {
+  std::string hostPath;
+  // A file that is not there is created, so its failure is the create's, as for every text
+  // file the door appends to.
+  if (!files.TakeName(dosName, &hostPath)) {
+    if (files.lastFailure() == kDosPathNotFound) files.Fail(DosOperation::kCreat, kDosPathNotFound);
+    return -1;
+  }
+  struct stat st {};
+  const DosOperation op =
+      ::stat(hostPath.c_str(), &st) == 0 ? DosOperation::kOpen : DosOperation::kCreat;
+  int fd;
+  do {
+    fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (fd == -1 && errno == EINTR);
+  if (fd == -1) files.Fail(op, DosErrorForPath(errno, hostPath));
+  return fd;
+}
+
 bool AppendLine(FileLayer& files, std::string_view dosName, std::string_view bytes) {
-  int fd = OpenForAppending(files, dosName);
+  int fd = OpenSharedForAppending(files, dosName);
   if (fd == -1) return false;
   bool ok = WriteOnce(files, fd, bytes);
   files.MarkShortWrite(!ok);
@@ -71,7 +76,7 @@ bool AppendLine(FileLayer& files, std::string_view dosName, std::string_view byt
 
 bool AppendBlockLocked(FileLayer& files, std::string_view dosName, std::string_view block,
                        int waitMs) {
-  int fd = OpenForAppending(files, dosName);
+  int fd = OpenSharedForAppending(files, dosName);
   if (fd == -1) return false;
   int err = LockWholeFile(fd, true, waitMs);
   if (LocksUnsupported(err)) {

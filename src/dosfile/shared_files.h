@@ -17,6 +17,11 @@ namespace qg {
 
 class FileLayer;
 
+// The file opened for appending with O_APPEND, created when missing: the descriptor, or -1
+// after a reported failure (OPEN for a file that exists, CREAT for one that does not, or in a
+// missing directory) whose DOS error is files.lastFailure(). An empty name fails unreported.
+int OpenSharedForAppending(FileLayer& files, std::string_view dosName);
+
 // Appends bytes with one write, creating the file when missing. false on any failure
 // (reported: OPEN, or WRITE with the short-write flag set).
 bool AppendLine(FileLayer& files, std::string_view dosName, std::string_view bytes);

@@ -108,9 +108,14 @@ TEST_F(DosFileTest, AppendLineCreatesAndAddsAtTheEnd) {
   EXPECT_EQ(scratch.Read("c/Q.LOG"), "one\r\ntwo\r\n");
   EXPECT_EQ(files.currentFileName(), "c:\\q.log");
 
+  // A file that is not there is created: its failure is the create's. One that is there but
+  // cannot be opened for writing fails in the open.
   EXPECT_FALSE(AppendLine(files, "C:\\NODIR\\Q.LOG", "x"));
-  ASSERT_EQ(text.lines.size(), 1u);
-  EXPECT_EQ(text.lines[0], Report("DIR NOT FOUND", "C:\\NODIR\\Q.LOG", "OPEN"));
+  scratch.MakeDir("c/DIR.LOG");
+  EXPECT_FALSE(AppendLine(files, "C:\\DIR.LOG", "x"));
+  ASSERT_EQ(text.lines.size(), 2u);
+  EXPECT_EQ(text.lines[0], Report("DIR NOT FOUND", "C:\\NODIR\\Q.LOG", "CREAT"));
+  EXPECT_EQ(text.lines[1], Report("ACCESS DENIED", "C:\\DIR.LOG", "OPEN"));
 
   text.lines.clear();
   EXPECT_FALSE(AppendLine(files, "/dev/full", "x"));

@@ -1,6 +1,5 @@
 #include "questionnaire/append_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include "dosfile/dos_errors.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/runtime_error.h"
+#include "dosfile/shared_files.h"
 
 namespace qg {
 
@@ -17,21 +17,8 @@ AppendFile::~AppendFile() {
 
 int AppendFile::Open(std::string_view name) {
   Close();
-  std::string hostPath;
-  if (!files_.TakeName(name, &hostPath)) {
-    if (files_.lastFailure() == kDosPathNotFound)
-      files_.Fail(DosOperation::kOpen, kDosPathNotFound);
-    return files_.lastFailure();
-  }
-  int fd;
-  do {
-    fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  } while (fd == -1 && errno == EINTR);
-  if (fd == -1) {
-    int dosError = DosErrorForPath(errno, hostPath);
-    files_.Fail(DosOperation::kOpen, dosError);
-    return dosError;
-  }
+  const int fd = OpenSharedForAppending(files_, name);
+  if (fd == -1) return files_.lastFailure();
   fd_ = fd;
   name_ = files_.currentFileName();
   return 0;

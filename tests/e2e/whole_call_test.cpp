@@ -492,6 +492,29 @@ TEST_F(WholeCall, TheDownloadAllowanceLeftOfAFullCounterIsNone) {
   EXPECT_TRUE(door->Wait().exited);
 }
 
+// ---- the caller log ----
+
+// With PRODEBUG on, the file layer's trace goes to the capture file. A caller log in a
+// directory that is not there would be created: the trace names the create.
+TEST_F(WholeCall, ACallerLogInAMissingDirectoryIsTracedAsACreate) {
+  board.caller.timeLimit = 5;  // on at 10:00 with five minutes, and it is 10:05
+  board.datLines[29] = "C:\\PCB\\NOLOG\\CALLER";
+  board.env.Set("PRODEBUG", "ON");
+  sets = {{"FIRST.DTA", kNameSet}};
+  WriteBoard();
+  // Ten times the speed: each trace is followed by its three-second pause.
+  auto door = StartRemote("@1992-12-02 10:05:00 x10");
+  ASSERT_NE(caller.WaitFor("Time Limit Exceeded!"), npos) << caller.Received();
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  const std::string trace = board.dir.Read("DEBUG.OUT");
+  const std::string line = " DOS error [DIR NOT FOUND] on file [C:\\PCB\\NOLOG\\CALLER] during [";
+  const std::size_t at = trace.find(line);
+  ASSERT_NE(at, npos) << trace;
+  EXPECT_EQ(trace.substr(at + line.size(), 6), "CREAT]") << trace;
+  EXPECT_EQ(trace.find("during [OPEN]"), npos) << trace;
+}
+
 // ---- twenty nodes ----
 
 TEST_F(WholeCall, TwentyNodesFinishingTogetherLeaveTwentyWholeBlocksInOneUpgradeLog) {
