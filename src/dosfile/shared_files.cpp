@@ -24,16 +24,26 @@ bool WriteOnce(FileLayer& files, int fd, std::string_view bytes) {
   return false;
 }
 
-// The whole text, in as many writes as it takes (under the lock nothing comes between).
-bool WriteWhole(FileLayer& files, int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+// The whole text, in as many writes as it takes (under the lock nothing comes between). A
+// text that does not go in whole (a full disk) is cut off again: the file ends where it ended
+// before, so that no fragment stays for the next block to follow.
+bool WriteWholeOrNothing(FileLayer& files, int fd, std::string_view bytes) {
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0;
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    ssize_t n = ::write(fd, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      files.Fail(DosOperation::kWrite, n < 0 ? DosErrorFromErrno(errno) : kDosDiskFull);
+      const int dosError = n < 0 ? DosErrorFromErrno(errno) : kDosDiskFull;
+      if (sized && rest.size() < bytes.size()) {
+        while (::ftruncate(fd, st.st_size) != 0 && errno == EINTR) {
+        }
+      }
+      files.Fail(DosOperation::kWrite, dosError);
       return false;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    rest.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
@@ -88,9 +98,26 @@ bool AppendBlockLocked(FileLayer& files, std::string_view dosName, std::string_v
   bool ok = err == 0;
   if (!ok) files.Fail(DosOperation::kLock, DosErrorFromErrno(err));
   if (ok) {
-    ok = WriteWhole(files, fd, block);
+    ok = WriteWholeOrNothing(files, fd, block);
     files.MarkShortWrite(!ok);
     UnlockWholeFile(fd);
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool AppendLineLocked(FileLayer& files, std::string_view dosName, std::string_view bytes,
+                      int waitMs) {
+  int fd = OpenSharedForAppending(files, dosName);
+  if (fd == -1) return false;
+  const int err = LockWholeFile(fd, true, waitMs);
+  bool ok = err == 0 || LocksUnsupported(err);
+  if (ok) {
+    ok = WriteOnce(files, fd, bytes);
+    files.MarkShortWrite(!ok);
+    if (err == 0) UnlockWholeFile(fd);
+  } else {
+    files.FailQuietly(err == EAGAIN ? kDosSharingViolation : DosErrorFromErrno(err));
   }
   ::close(fd);
   return ok;

@@ -27,9 +27,17 @@ int OpenSharedForAppending(FileLayer& files, std::string_view dosName);
 bool AppendLine(FileLayer& files, std::string_view dosName, std::string_view bytes);
 
 // Appends block under an exclusive lock over the whole file, waiting up to waitMs for another
-// holder (a blocking wait). A wait that runs out is reported as error 32 during LOCK.
+// holder (a blocking wait). A wait that runs out is reported as error 32 during LOCK. A block
+// that does not go in whole (a full disk) is cut off again while the lock is held: the file
+// keeps its size from before the append.
 bool AppendBlockLocked(FileLayer& files, std::string_view dosName, std::string_view block,
                        int waitMs);
+
+// Appends bytes with one write under the exclusive lock, waiting up to waitMs for another
+// holder. A wait that runs out drops the bytes without a report (lastFailure 32): for a log
+// that must never hold the door up.
+bool AppendLineLocked(FileLayer& files, std::string_view dosName, std::string_view bytes,
+                      int waitMs);
 
 // Replaces the file at hostPath by bytes: temporary file in the same directory, written whole,
 // fsync, renamed over the old file. An existing file keeps its permission bits (and owner, when

@@ -150,6 +150,22 @@ TEST_F(DosFileTest, ABlockGivesUpWhenTheWaitRunsOut) {
   EXPECT_EQ(scratch.Read("c/UPGRADE.LOG"), "first\r\n");
 }
 
+// A disk with room for part of a block: what went in is cut off again, so the log ends where
+// it ended and the next block follows the last whole one.
+TEST_F(DosFileTest, ABlockThatDoesNotFitLeavesTheLogAsItWas) {
+  scratch.Write("c/UPGRADE.LOG", "first\r\n");
+  {
+    FileSizeLimit full(20);
+    EXPECT_FALSE(AppendBlockLocked(files, "C:\\UPGRADE.LOG", std::string(30, 'x') + "\r\n", 1000));
+    EXPECT_TRUE(files.shortWrite());
+  }
+  EXPECT_EQ(scratch.Read("c/UPGRADE.LOG"), "first\r\n");
+  ASSERT_EQ(text.lines.size(), 1u);
+  EXPECT_EQ(text.lines[0], Report("39", "C:\\UPGRADE.LOG", "WRITE"));
+  EXPECT_TRUE(AppendBlockLocked(files, "C:\\UPGRADE.LOG", "second\r\n", 1000));
+  EXPECT_EQ(scratch.Read("c/UPGRADE.LOG"), "first\r\nsecond\r\n");
+}
+
 std::string HostName() {
   char name[256] = {};
   ::gethostname(name, sizeof name - 1);

@@ -16,6 +16,9 @@
 namespace qg {
 namespace {
 
+// Another door holds the log for the one write of its line; a program that keeps it longer
+// costs the line, not the call.
+constexpr int kLockWaitMs = 500;
 // How long a printer that takes nothing is waited for before it counts as timed out.
 constexpr int kPrinterTimeoutMs = 5000;
 
@@ -70,9 +73,10 @@ void CallerLog::LogLine(std::string_view text) {
   const std::string& path = SavedOr(board_.callerLogPath);
   if (path.empty()) return;
   line.resize(kLineWidth, ' ');
-  // One write per line: the lines of two nodes never tear into each other. A log that cannot
-  // be opened drops the line.
-  AppendLine(files_, path, line + "\r\n");
+  // One write per line: the lines of two nodes never tear into each other. The caller log
+  // never holds the door up: a log that cannot be opened, or that another program keeps
+  // locked beyond a moment, drops the line.
+  AppendLineLocked(files_, path, line + "\r\n", kLockWaitMs);
 }
 
 void CallerLog::ShowAndLog(std::string_view text, bool show) {

@@ -27,8 +27,8 @@ class CallerLog {
             std::string lptdev);
 
   // Expands the text's macros, prints it when printerOn is on, and appends it to the caller
-  // log padded or cut to 62 characters with CR LF, in one write; a log that cannot be opened
-  // drops the line.
+  // log padded or cut to 62 characters with CR LF, in one write; a log that cannot be opened,
+  // or that another program holds locked for more than half a second, drops the line.
   void LogLine(std::string_view text);
   // "$WHITE$" + text and a line end to the caller and the screen when show is set; then LogLine
   // of six blanks and the text.

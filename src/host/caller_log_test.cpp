@@ -1,11 +1,14 @@
 #include "host/caller_log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dosfile/file_layer.h"
@@ -93,6 +96,36 @@ TEST_F(CallerLogTest, WithoutALogOrWithAnUnopenableOneTheLineIsDropped) {
   savestr(board_.callerLogPath, dir_.File("MISSING/CALLER"));
   log().LogLine("nowhere either");  // no throw, no fatal report
   EXPECT_FALSE(dir_.Exists("MISSING"));
+}
+
+// Another program holding the whole log locked (a write lock over it from offset 0): a door
+// briefly holding it is waited for, one that keeps it costs the line and not the call.
+TEST_F(CallerLogTest, ALockedLogIsWaitedForBrieflyThenTheLineIsDropped) {
+  dir_.Write("CALLER", "");
+  const int holder = ::open(dir_.File("CALLER").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_NE(holder, -1);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+
+  log().LogLine("while it is held");
+  EXPECT_EQ(dir_.Read("CALLER"), "") << "nothing written under another's lock";
+  EXPECT_EQ(files_.lastFailure(), 32);
+  EXPECT_FALSE(files_.lastFailureReported()) << "no trace and no pause of three seconds";
+
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    struct flock unlock {};
+    unlock.l_type = F_UNLCK;
+    unlock.l_whence = SEEK_SET;
+    ::fcntl(holder, F_OFD_SETLK, &unlock);
+  });
+  log().LogLine("once it is let go");
+  release.join();
+  ::close(holder);
+  EXPECT_EQ(LogLines(),
+            std::vector<std::string>{"once it is let go" + std::string(45, ' ') + "\r\n"});
 }
 
 TEST_F(CallerLogTest, TwoNodesAppendingNeverTearEachOthersLines) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <bit>
 #include <filesystem>
 #include <functional>
@@ -513,6 +515,30 @@ TEST_F(WholeCall, ACallerLogInAMissingDirectoryIsTracedAsACreate) {
   ASSERT_NE(at, npos) << trace;
   EXPECT_EQ(trace.substr(at + line.size(), 6), "CREAT]") << trace;
   EXPECT_EQ(trace.find("during [OPEN]"), npos) << trace;
+}
+
+// Another program keeps the caller log locked while the caller hangs up: the door waits for it
+// only a moment for each line, drops the lines it cannot write, and still writes the caller's
+// record back.
+TEST_F(WholeCall, ACallerLogLockedByAnotherProgramCostsItsLinesNotTheHangUp) {
+  WriteBoard();
+  board.dir.Write("PCB/MAIN/CALLER", "");
+  const int holder = ::open(board.dir.File("PCB/MAIN/CALLER").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_NE(holder, -1);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+  auto door = StartRemote();
+  std::size_t at = PassTitleAndIntro();
+  ASSERT_NE(caller.WaitFor("YOUR NAME?", at), npos) << caller.Received();
+  caller.HangUp();
+  const Outcome end = door->Wait();
+  ::close(holder);
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 10);
+  EXPECT_EQ(board.CallerLog(), "");
+  EXPECT_EQ(UserRecord(1).substr(87, 6), "921202") << "the logoff accounting went on";
 }
 
 // ---- twenty nodes ----
