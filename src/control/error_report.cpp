@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "dosfile/dos_names.h"
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/runtime_error.h"
@@ -20,6 +21,14 @@ void AddLine(std::string& entry, std::string_view line) {
   entry.append(Cut(line, kMaxText)).append(kCrLf);
 }
 
+// The board's name and where it leads on this machine. A name still holding a %PCBNODE% or
+// another variable was never looked for: it is the variable that is missing.
+std::string NamedForTheSysop(std::string_view fileName) {
+  std::string named(fileName);
+  if (named.find('%') == std::string::npos) named += HostNameNote(fileName);
+  return named;
+}
+
 }  // namespace
 
 ErrorReport::ErrorReport(FileLayer& files, FatalPath& fatal, const Clock& clock, bool& errorLogged,
@@ -35,8 +44,8 @@ std::string ErrorReport::Entry(std::string_view fileName, char operation) const 
   AddLine(entry, "");
   AddLine(entry, "Online at the time of the error : " + (fullName_ ? fullName_() : ""));
   AddLine(entry, "Time of the error : " + DateText(clock_) + " (" + TimeText(clock_) + ")");
-  if (operation == kReading) AddLine(entry, "Unable to read " + std::string(fileName));
-  if (operation == kWriting) AddLine(entry, "Unable to write " + std::string(fileName));
+  if (operation == kReading) AddLine(entry, "Unable to read " + NamedForTheSysop(fileName));
+  if (operation == kWriting) AddLine(entry, "Unable to write " + NamedForTheSysop(fileName));
   AddLine(entry, "Error : " + DescribeError(errorCode));
   return entry;
 }

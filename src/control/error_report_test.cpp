@@ -38,6 +38,7 @@ class ErrorReportTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(getcwd(oldDir_, sizeof oldDir_), nullptr);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    unsetenv("DOSDRIVE_Q");
   }
   void TearDown() override { ASSERT_EQ(chdir(oldDir_), 0); }
 
@@ -73,7 +74,12 @@ TEST_F(ErrorReportTest, EntriesReadAsTheSysopExpectsThem) {
       "Time of the error : 07-04-92 (09:03)\r\n";
   const std::vector<Case> cases = {
       {2, "QUIZGATE.CFG", '1',
-       head + "Unable to read QUIZGATE.CFG\r\nError : DOS: File not found\r\n"},
+       head + "Unable to read QUIZGATE.CFG (" + dir_.File("QUIZGATE.CFG") +
+           ")\r\nError : DOS: File not found\r\n"},
+      {3, "Q:\\QUIZ\\SURVEY.DTA", '1',
+       head + "Unable to read Q:\\QUIZ\\SURVEY.DTA (drive Q: has no DOSDRIVE_Q variable)\r\n"
+              "Error : DOS: Path not found\r\n"},
+      // The name was never looked for: the variable is what is missing.
       {105, "C:\\PCB\\UPG%PCBNODE%.LOG", '2',
        head + "Unable to write C:\\PCB\\UPG%PCBNODE%.LOG\r\nError : I/O: File not open for "
               "output\r\n"},
@@ -105,10 +111,13 @@ TEST_F(ErrorReportTest, EntriesAreAppendedAndTheFileNeverShrinks) {
             "older entries\r\n"
             "\r\nOnline at the time of the error : JOHN Q PUBLIC\r\n"
             "Time of the error : 07-04-92 (09:03)\r\n"
-            "Unable to read A.LST\r\nError : DOS: File not found\r\n"
-            "\r\nOnline at the time of the error : SYSOP\r\n"
-            "Time of the error : 07-04-92 (09:04)\r\n"
-            "Unable to write B.ANS\r\nError : DOS: File access denied\r\n");
+            "Unable to read A.LST (" +
+                dir_.File("A.LST") +
+                ")\r\nError : DOS: File not found\r\n"
+                "\r\nOnline at the time of the error : SYSOP\r\n"
+                "Time of the error : 07-04-92 (09:04)\r\n"
+                "Unable to write B.ANS (" +
+                dir_.File("B.ANS") + ")\r\nError : DOS: File access denied\r\n");
 }
 
 TEST_F(ErrorReportTest, AnUnopenableErrorFileStillCountsTheFailure) {
@@ -184,7 +193,8 @@ TEST_F(ErrorReportTest, EntriesOfTwoNodesNeverInterleave) {
     char node = lines[i + 1][lines[i + 1].size() - 2];
     ASSERT_TRUE(node == '1' || node == '2');
     ASSERT_EQ(lines[i + 2], "Time of the error : 07-04-92 (09:03)\r");
-    ASSERT_EQ(lines[i + 3], std::string("Unable to write NODE") + node + ".LOG\r");
+    ASSERT_EQ(lines[i + 3], std::string("Unable to write NODE") + node + ".LOG (" +
+                                dir_.File(std::string("NODE") + node + ".LOG") + ")\r");
     ASSERT_EQ(lines[i + 4], "Error : DOS: File access denied\r");
     ++perNode[node - '0'];
   }

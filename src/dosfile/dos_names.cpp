@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
@@ -81,6 +82,21 @@ bool IsDriveLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The components from first on, joined to dir as written: the path a lookup that stopped
+// there was trying to reach.
+std::string TriedPath(std::string dir, const std::vector<std::string_view>& parts,
+                      std::size_t first) {
+  for (std::size_t i = first; i < parts.size(); ++i) dir = Join(dir, parts[i]);
+  return dir;
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return Join(cwd, path);
+}
+
 }  // namespace
 
 std::string PrepareDosName(std::string_view name) {
@@ -104,6 +120,7 @@ DosPath MapDosName(std::string_view dosName) {
     if (hasDrive) rest.remove_prefix(2);
     if (!DriveDirectory(drive, &dir)) {
       result.dosError = kDosPathNotFound;
+      result.unmappedDrive = FoldCase(drive);
       return result;
     }
   }
@@ -120,16 +137,29 @@ DosPath MapDosName(std::string_view dosName) {
       dir = exact;
     } else {
       result.dosError = kDosPathNotFound;
+      result.hostPath = TriedPath(exact, parts, i + 1);
       return result;
     }
     if (!last && !IsDirectory(dir)) {
       result.dosError = kDosPathNotFound;
+      result.hostPath = TriedPath(dir, parts, i + 1);
       return result;
     }
   }
   if (parts.empty() && dir.empty()) dir = ".";
   result.hostPath = dir;
   return result;
+}
+
+std::string HostNameNote(std::string_view dosName) {
+  const std::string prepared = PrepareDosName(dosName);
+  if (prepared.empty() || prepared.front() == '/') return "";
+  const DosPath mapped = MapDosName(prepared);
+  if (mapped.unmappedDrive != 0) {
+    const char drive = mapped.unmappedDrive;
+    return std::string(" (drive ") + drive + ": has no DOSDRIVE_" + drive + " variable)";
+  }
+  return " (" + Absolute(mapped.hostPath) + ")";
 }
 
 }  // namespace qg

@@ -20,11 +20,18 @@ namespace qg {
 std::string PrepareDosName(std::string_view name);
 
 struct DosPath {
+  // The host file; with error 3 for a missing directory, the path that was tried.
   std::string hostPath;
-  int dosError = 0;  // 0, or 3 when a directory is missing or the drive is not mapped
+  int dosError = 0;        // 0, or 3 when a directory is missing or the drive is not mapped
+  char unmappedDrive = 0;  // the drive (upper case) whose DOSDRIVE_X is not set
 };
 
 // Maps a prepared, non-empty DOS name.
 DosPath MapDosName(std::string_view dosName);
+
+// For a sysop's report about a file the board names in DOS form: " (" and where the name
+// leads on this machine (the host path tried, made absolute), or which DOSDRIVE_X variable its
+// drive lacks, and ")". Empty for an empty name and for a host path, which says it already.
+std::string HostNameNote(std::string_view dosName);
 
 }  // namespace qg

@@ -106,6 +106,24 @@ TEST_F(MapDosNameTest, AnEmptyDriveMappingIsNoMapping) {
   EXPECT_EQ(MapDosName("D:\\EVENT.SYS").dosError, 3);
 }
 
+TEST_F(MapDosNameTest, TheNoteOfAReportShowsWhereOnThisMachineANameWasLookedFor) {
+  auto at = [&](const char* rel) { return " (" + scratch.File(rel) + ")"; };
+  const std::pair<const char*, std::string> cases[] = {
+      {"C:\\PCB\\MAIN\\USERS", at("c/PCB/Main/users")},
+      {"C:\\PCB\\MAIN\\NEWFILE.DAT  ", at("c/PCB/Main/NEWFILE.DAT")},
+      {"C:\\PCB\\NOPE\\X.DAT", at("c/PCB/NOPE/X.DAT")},       // the missing directory as written
+      {"C:\\PCB\\MAIN\\USERS\\X", at("c/PCB/Main/users/X")},  // a file in the way
+      {"SUB\\QUIZ.DTA", at("work/Sub/quiz.dta")},             // in the current directory
+      {"\\X.DAT", at("c/X.DAT")},
+      {"q:\\X.DAT", " (drive Q: has no DOSDRIVE_Q variable)"},
+      {"/srv/pcb/PCBOARD.DAT", ""},  // a host path says where it is
+      {"   ", ""},
+  };
+  for (const auto& [dosName, note] : cases) {
+    EXPECT_EQ(HostNameNote(dosName), note) << dosName;
+  }
+}
+
 TEST_F(MapDosNameTest, AnExactNameWinsOverOtherCases) {
   scratch.Write("c/PCB/pcboard.dat", "");
   EXPECT_EQ(MapDosName("C:\\PCB\\pcboard.dat").hostPath, scratch.File("c/PCB/pcboard.dat"));

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "dosfile/dos_names.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/shared_files.h"
 #include "util/dates.h"
@@ -113,6 +114,10 @@ FatalHooks& FatalPath::hooks() {
 }
 
 void FatalPath::FatalError(std::string_view message) {
+  Report(message, "");
+}
+
+void FatalPath::Report(std::string_view message, std::string_view note) {
   if (active_) throw NestedFatal{};
   ActiveScope scope(active_);
   FatalHooks& out = hooks();
@@ -126,13 +131,17 @@ void FatalPath::FatalError(std::string_view message) {
   });
   RunStep([&] { header = Cut(out.ExpandMacros(header), kMaxText); });
 
-  RunStep([&] { AppendToErrorFile(header, text); });
+  const std::string sysopText = text + std::string(note);
+  RunStep([&] { AppendToErrorFile(header, sysopText); });
   RunStep([&] { out.NewLine(); });
   RunStep([&] {
     out.WriteLocal(header);
     out.WriteLocal(kCrLf);
   });
   RunStep([&] { out.ShowAndLog(text, true); });
+  RunStep([&] {
+    if (!note.empty()) out.WriteLocal(std::string(note.substr(1)) + std::string(kCrLf));
+  });
   RunStep([&] { out.WriteLocal(kCrLf); });
   RunStep([&] {
     if (!out.LocalMode()) out.ShowRawLine("Fatal Error!  Returning to system...");
@@ -140,26 +149,32 @@ void FatalPath::FatalError(std::string_view message) {
   RunStep([&] { out.ClosePort(); });
   RunStep([&] { out.CloseCapture(); });
   PauseForSysop(out);
-  if (hooks_ != nullptr) RunStep([&] { CopyToStandardError(out, header, text); });
+  if (hooks_ != nullptr) RunStep([&] { CopyToStandardError(out, header, sysopText); });
   throw Halt{kFatalExitCode};
 }
 
+void FatalPath::BeepTwice() {
+  if (active_) return;
+  FatalHooks& out = hooks();
+  RunStep([&] {
+    out.LocalBeep();
+    out.LocalBeep();
+    out.WriteLocal(kCrLf);
+  });
+}
+
 void FatalPath::FatalErrorBeep(std::string_view message) {
-  if (!active_) {
-    FatalHooks& out = hooks();
-    RunStep([&] {
-      out.LocalBeep();
-      out.LocalBeep();
-      out.WriteLocal(kCrLf);
-    });
-  }
+  BeepTwice();
   FatalError("Error: " + Cut(message, 128));
 }
 
 void FatalPath::CantOpen(std::uint16_t code) {
   params_.p3 = files_.currentFileName();
   params_.p5W = code;
-  FatalErrorBeep("[$5W$] Can't open: $3$");
+  std::string note;
+  RunStep([&] { note = HostNameNote(files_.currentFileName()); });
+  BeepTwice();
+  Report("Error: [$5W$] Can't open: $3$", note);
 }
 
 void FatalPath::AppendToErrorFile(std::string_view header, std::string_view message) {

@@ -99,7 +99,8 @@ class FatalPath {
   // Two bells and a line end on the local screen, then FatalError ("Error: " + message cut
   // to 128).
   [[noreturn]] void FatalErrorBeep(std::string_view message);
-  // "[$5W$] Can't open: $3$" for the file layer's current file name.
+  // "[$5W$] Can't open: $3$" for the file layer's current file name. For the sysop, the error
+  // file, the local screen and standard error also get where the name leads on this machine.
   [[noreturn]] void CantOpen(std::uint16_t code);
 
   // dos_open, or CantOpen (code) when that fails.
@@ -124,6 +125,9 @@ class FatalPath {
   class StandardErrorHooks;
 
   FatalHooks& hooks();
+  // The report; note, when not empty, follows the message where only the sysop reads it.
+  [[noreturn]] void Report(std::string_view message, std::string_view note);
+  void BeepTwice();
   void AppendToErrorFile(std::string_view header, std::string_view message);
   void CopyToStandardError(FatalHooks& hooks, std::string_view header, std::string_view message);
   void PauseForSysop(FatalHooks& hooks);

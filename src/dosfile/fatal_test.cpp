@@ -227,7 +227,8 @@ TEST_F(FatalPathTest, TheReportIsCopiedToStandardErrorAndPausesOnlyForAWatchedSc
     bool paused;
     bool copied;
   };
-  const std::string copy = std::string(kHeader) + "\n Error: [108] Can't open: PCBOARD.DAT\n";
+  const std::string copy = std::string(kHeader) + "\n Error: [108] Can't open: PCBOARD.DAT (" +
+                           dir_.File("PCBOARD.DAT") + ")\n";
   for (const Case& c : {Case{"a sysop at the screen", true, false, true, true},
                         Case{"nobody at the screen", false, false, false, true},
                         Case{"standard error is the caller's", true, true, true, false},
@@ -262,18 +263,27 @@ TEST_F(FatalPathTest, CantOpenNamesTheFileAsTheBoardWroteIt) {
     std::string name;
     std::uint16_t code;
     std::string message;
+    std::string hostPath;  // where the name leads, for the sysop only
   };
   const std::vector<Case> cases = {
-      {"PCBOARD.DAT", 108, "Error: [108] Can't open: PCBOARD.DAT"},
-      {"C:\\PCB\\PCBOARD.DAT  ", 108, "Error: [108] Can't open: C:\\PCB\\PCBOARD.DAT"},
-      {"C:\\PCBOARD.SYS", 9990, "Error: [9,990] Can't open: C:\\PCBOARD.SYS"},
+      {"PCBOARD.DAT", 108, "Error: [108] Can't open: PCBOARD.DAT", dir_.File("PCBOARD.DAT")},
+      {"C:\\PCB\\PCBOARD.DAT  ", 108, "Error: [108] Can't open: C:\\PCB\\PCBOARD.DAT",
+       dir_.File("PCB/PCBOARD.DAT")},
+      {"C:\\PCBOARD.SYS", 9990, "Error: [9,990] Can't open: C:\\PCBOARD.SYS",
+       dir_.File("PCBOARD.SYS")},
+      {"D:\\PCBOARD.SYS", 9990, "Error: [9,990] Can't open: D:\\PCBOARD.SYS",
+       "drive D: has no DOSDRIVE_D variable"},
+      {dir_.File("USERS"), 9999, "Error: [9,999] Can't open: " + dir_.File("USERS"), ""},
   };
+  unsetenv("DOSDRIVE_D");
   for (const Case& c : cases) {
     hooks_.events.clear();
     std::remove("$door.err");
     EXPECT_EQ(ExitCodeOf([&] { fatal_.OpenOrFail(c.name, kOpenRead, c.code); }), 99) << c.name;
-    EXPECT_EQ(ErrorFile(), ReportOf(c.message)) << c.name;
+    const std::string note = c.hostPath.empty() ? "" : " (" + c.hostPath + ")";
+    EXPECT_EQ(ErrorFile(), ReportOf(c.message + note)) << c.name;
     EXPECT_TRUE(hooks_.Saw("shown+logged:" + c.message)) << c.name;
+    EXPECT_EQ(hooks_.Saw("local:(" + c.hostPath + ")\r\n"), !c.hostPath.empty()) << c.name;
   }
 }
 
@@ -326,10 +336,11 @@ TEST_F(RecordFileTest, ReadingBeyondTheRecordsIsFatal) {
 TEST_F(RecordFileTest, MissingRecordFileIsACantOpenWithItsCode) {
   char record[400];
   EXPECT_EQ(ExitCodeOf([&] { fatal_.ReadRecord("C:\\PCB\\NOUSERS", 0, record, 400); }), 99);
-  EXPECT_EQ(ErrorFile(), ReportOf("Error: [9,999] Can't open: C:\\PCB\\NOUSERS"));
+  const std::string note = " (" + dir_.File("PCB/NOUSERS") + ")";
+  EXPECT_EQ(ErrorFile(), ReportOf("Error: [9,999] Can't open: C:\\PCB\\NOUSERS" + note));
   std::remove("$door.err");
   EXPECT_EQ(ExitCodeOf([&] { fatal_.WriteRecord("C:\\PCB\\NOUSERS", 0, record, 400); }), 99);
-  EXPECT_EQ(ErrorFile(), ReportOf("Error: [9,998] Can't open: C:\\PCB\\NOUSERS"));
+  EXPECT_EQ(ErrorFile(), ReportOf("Error: [9,998] Can't open: C:\\PCB\\NOUSERS" + note));
 }
 
 TEST_F(RecordFileTest, WritingReplacesOneRecordOrAppendsAtTheEnd) {

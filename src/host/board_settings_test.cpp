@@ -241,7 +241,9 @@ TEST_F(BoardSettingsTest, AMissingFileIsTheCantOpenReportWithCode108) {
     EXPECT_EQ(h.exitCode, 99);
   }
   std::string report = dir_.Read("$door.err");
-  EXPECT_NE(report.find(" Error: [108] Can't open: C:\\PCB\\PCBOARD.DAT\r\n"), std::string::npos)
+  EXPECT_NE(report.find(" Error: [108] Can't open: C:\\PCB\\PCBOARD.DAT (" +
+                        dir_.File("PCB/PCBOARD.DAT") + ")\r\n"),
+            std::string::npos)
       << report;
 }
 

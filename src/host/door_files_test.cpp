@@ -196,7 +196,8 @@ TEST_F(DoorFilesTest, ShortAndEmptyFilesReadAsZerosAndHaveNoCaller) {
 
 TEST_F(DoorFilesTest, AMissingDoorInfoFileIsCantOpen9990) {
   EXPECT_EQ(ExitCodeOf([&] { doorFiles_.LoadDoorInfo(kSys, kBat, '-'); }), 99);
-  EXPECT_NE(ErrorFile().find(" Error: [9,990] Can't open: C:\\PCB\\PCBOARD.SYS\r\n"),
+  EXPECT_NE(ErrorFile().find(" Error: [9,990] Can't open: C:\\PCB\\PCBOARD.SYS (" +
+                             dir_.File("PCB/PCBOARD.SYS") + ")\r\n"),
             std::string::npos)
       << ErrorFile();
 }
@@ -303,7 +304,8 @@ TEST_F(DoorFilesTest, AMissingUsersFileIsCantOpen9999) {
   WriteSys(test::PcboardSys(Caller()));
   doorFiles_.LoadDoorInfo(kSys, kBat, '-');
   EXPECT_EQ(ExitCodeOf([&] { doorFiles_.LoadUserRecord(false); }), 99);
-  EXPECT_NE(ErrorFile().find(" Error: [9,999] Can't open: C:\\PCB\\MAIN\\USERS\r\n"),
+  EXPECT_NE(ErrorFile().find(" Error: [9,999] Can't open: C:\\PCB\\MAIN\\USERS (" +
+                             dir_.File("PCB/MAIN/USERS") + ")\r\n"),
             std::string::npos)
       << ErrorFile();
 }

@@ -288,13 +288,17 @@ TEST_F(DoorStart, AMissingFileEndsStartUpWithItsCode) {
   struct Case {
     std::string missing;
     std::string message;
-    bool logged;  // the caller log is known by then
+    bool logged;           // the caller log is known by then
+    std::string hostPath;  // beside the name in the error file
   };
   const Case cases[] = {
-      {"PCBOARD.SYS", "Error: [9,990] Can't open: C:\\PCB\\PCBOARD.SYS", false},
-      {"PCBOARD.DAT", "Error: [108] Can't open: C:\\PCB\\PCBOARD.DAT", false},
-      {"QG.CFG", "Error: [10,000] Can't open: QG.CFG", true},
-      {"USERS", "Error: [9,999] Can't open: C:\\PCB\\MAIN\\USERS", true},
+      {"PCBOARD.SYS", "Error: [9,990] Can't open: C:\\PCB\\PCBOARD.SYS", false,
+       board.dir.File("PCB/PCBOARD.SYS")},
+      {"PCBOARD.DAT", "Error: [108] Can't open: C:\\PCB\\PCBOARD.DAT", false,
+       board.dir.File("PCB/PCBOARD.DAT")},
+      {"QG.CFG", "Error: [10,000] Can't open: QG.CFG", true, board.dir.File("QG.CFG")},
+      {"USERS", "Error: [9,999] Can't open: C:\\PCB\\MAIN\\USERS", true,
+       board.dir.File("PCB/MAIN/USERS")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.missing);
@@ -306,7 +310,7 @@ TEST_F(DoorStart, AMissingFileEndsStartUpWithItsCode) {
     skip = {c.missing};
     ASSERT_EQ(Start({"QG.CFG", "C:\\PCB"}), 99);
     const std::string err = board.dir.Read("$door.err");
-    EXPECT_EQ(err.substr(err.find("\r\n") + 2), " " + c.message + "\r\n");
+    EXPECT_EQ(err.substr(err.find("\r\n") + 2), " " + c.message + " (" + c.hostPath + ")\r\n");
     EXPECT_EQ(board.CallerLog(), c.logged ? test::DoorBoard::LogLine("      " + c.message) : "");
     EXPECT_NE(Screen().find(c.message), std::string::npos);
     EXPECT_FALSE(line->opened) << "start-up fails before the line is opened";

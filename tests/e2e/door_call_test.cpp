@@ -222,8 +222,9 @@ TEST(QuizgateProgram, AMissingUsersFileIsReportedInTheCallerLogAndEndsWith99) {
   const std::string message = "Error: [9,999] Can't open: C:\\PCB\\MAIN\\USERS";
   EXPECT_EQ(board.CallerLog(), test::DoorBoard::LogLine("      " + message));
   // The caller's name is taken from the record only once it was read: @USER@ is still empty.
-  EXPECT_EQ(board.dir.Read("$door.err"),
-            "12-02-92 10:00 (1)  in QuizGate 3.40 of 04-01-91\r\n " + message + "\r\n");
+  EXPECT_EQ(board.dir.Read("$door.err"), "12-02-92 10:00 (1)  in QuizGate 3.40 of 04-01-91\r\n " +
+                                             message + " (" + board.dir.File("PCB/MAIN/USERS") +
+                                             ")\r\n");
 }
 
 }  // namespace

@@ -36,6 +36,13 @@ class OutputFile {
   int fd_ = -1;
 };
 
+// A line as a terminal of 80 columns shows it: each row of it ended by a line end.
+std::string InRowsOf80(const std::string& line) {
+  std::string rows;
+  for (std::size_t at = 0; at < line.size(); at += 80) rows += line.substr(at, 80) + "\n";
+  return rows;
+}
+
 // A board whose USERS file is missing: start-up ends in the can't-open report for it.
 class FatalReport : public ::testing::Test {
  protected:
@@ -52,8 +59,8 @@ TEST_F(FatalReport, ARemoteCallsReportIsCopiedToStandardErrorAndThePauseIsSkippe
   const e2e::Outcome e = door.Wait();
   ASSERT_TRUE(e.exited);
   EXPECT_EQ(e.code, 99);
-  EXPECT_EQ(err.Text(),
-            std::string("12-02-92 10:00 (1) ") + kHeaderTail + "\n " + kUsersMessage + "\n");
+  EXPECT_EQ(err.Text(), std::string("12-02-92 10:00 (1) ") + kHeaderTail + "\n " + kUsersMessage +
+                            " (" + board.dir.File("PCB/MAIN/USERS") + ")\n");
   EXPECT_EQ(err.Text().find("(15 second delay)"), std::string::npos) << err.Text();
   // The report's other ways are kept.
   EXPECT_EQ(board.CallerLog(), test::DoorBoard::LogLine("      " + kUsersMessage));
@@ -89,10 +96,12 @@ TEST_F(FatalReport, AtTheNodeTheCopyFollowsTheScreenGivenBack) {
   ASSERT_TRUE(e.exited);
   EXPECT_EQ(e.code, 99);
   // Back on the terminal's own screen the report stays readable after the door has gone.
-  ASSERT_NE(node.WaitPast(" " + kUsersMessage + "\r\n"), std::string::npos) << node.Received();
+  const std::string note = " (" + board.dir.File("PCB/MAIN/USERS") + ")";
+  ASSERT_NE(node.WaitPast(" " + kUsersMessage + note + "\r\n"), std::string::npos)
+      << node.Received();
   const std::string shown = node.Text();
-  EXPECT_NE(shown.find(std::string("12-02-92 10:00 (1) SYSOP") + kHeaderTail + "\n " +
-                       kUsersMessage + "\n"),
+  EXPECT_NE(shown.find(std::string("12-02-92 10:00 (1) SYSOP") + kHeaderTail + "\n" +
+                       InRowsOf80(" " + kUsersMessage + note)),
             std::string::npos)
       << shown;
   EXPECT_EQ(shown.find("(15 second delay)"), std::string::npos) << "the door's screen is gone";
@@ -107,7 +116,9 @@ TEST_F(FatalReport, OutputCollectedInAFileMeansNobodyWatchesTheNodesScreen) {
   const e2e::Outcome e = door.Wait();
   ASSERT_TRUE(e.exited);
   EXPECT_EQ(e.code, 99);
-  EXPECT_NE(err.Text().find(" " + kUsersMessage + "\n"), std::string::npos) << err.Text();
+  EXPECT_NE(err.Text().find(" " + kUsersMessage + " (" + board.dir.File("PCB/MAIN/USERS") + ")\n"),
+            std::string::npos)
+      << err.Text();
   EXPECT_EQ(node.Received().find("(15 second delay)"), std::string::npos) << node.Received();
 }
 
