@@ -139,10 +139,12 @@ TEST(ExpiredBy, TodayCountsAsExpiredAndZerosNever) {
     std::string expiry, today;
     bool expired;
   };
+  // Years 80 to 99 are the 1900s, 00 to 79 the 2000s.
   const std::vector<Case> cases{{"921202", "921202", true},  {"921201", "921202", true},
                                 {"921203", "921202", false}, {"000000", "921202", false},
-                                {"000000", "000000", false}, {"010101", "991231", true},
-                                {"991231", "000101", false}};
+                                {"000000", "000000", false}, {"010101", "991231", false},
+                                {"991231", "000101", true},  {"000119", "991220", false},
+                                {"950601", "260115", true},  {"260116", "260115", false}};
   for (const Case& c : cases) EXPECT_EQ(ExpiredBy(c.expiry, c.today), c.expired) << c.expiry;
 }
 

@@ -19,7 +19,7 @@
 namespace qg {
 
 bool ExpiredBy(std::string_view expiry, std::string_view todayYYMMDD) {
-  return expiry <= todayYYMMDD && expiry != DoorState::kNoExpiry;
+  return CompareYYMMDD(expiry, todayYYMMDD) <= 0 && expiry != DoorState::kNoExpiry;
 }
 
 void MainFlow::RunDoor() {

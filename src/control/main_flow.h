@@ -34,8 +34,8 @@ struct MainFlowLinks {
   CloseDown& closeDown;
 };
 
-// Whether a subscription that ends on expiry (YYMMDD) has run out today: the expiry date
-// compares less than or equal to today's, and "000000" never runs out.
+// Whether a subscription that ends on expiry (YYMMDD) has run out today: the expiry date is
+// today or before it (dates compared across the century), and "000000" never runs out.
 bool ExpiredBy(std::string_view expiry, std::string_view todayYYMMDD);
 
 class MainFlow {

@@ -52,7 +52,7 @@ bool NoCallerLoggedIn(const DoorInfo& info) {
 
 bool SubscriptionExpired(std::string_view expirationDate, std::string_view todayYYMMDD) {
   if (expirationDate.empty() || expirationDate[0] == '0') return false;
-  return expirationDate.substr(0, 6) < todayYYMMDD.substr(0, 6);
+  return CompareYYMMDD(expirationDate.substr(0, 6), todayYYMMDD.substr(0, 6)) < 0;
 }
 
 DoorFiles::DoorFiles(FileLayer& files, FatalPath& fatal, MessageParams& params, const Clock& clock,

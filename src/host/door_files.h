@@ -41,8 +41,8 @@ void FillField(std::uint8_t* field, std::size_t width, std::string_view text);
 // record number field holds two blanks or "-1".
 bool NoCallerLoggedIn(const DoorInfo& info);
 
-// Whether today's date (YYMMDD) lies past the expiry date, by plain comparison of the six
-// characters; a date beginning with "0" never expires.
+// Whether today's date (YYMMDD) lies past the expiry date, the two compared as dates across
+// the century; a date beginning with "0" never expires.
 bool SubscriptionExpired(std::string_view expirationDate, std::string_view todayYYMMDD);
 
 class DoorFiles {

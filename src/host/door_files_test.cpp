@@ -274,6 +274,33 @@ TEST_F(DoorFilesTest, TheSecurityInForceUnderTheExpiryRule) {
   }
 }
 
+// Dates either side of the century's end are compared as dates, not as texts.
+TEST_F(DoorFilesTest, TheExpiryRuleAcrossTheCentury) {
+  struct Case {
+    DateTime today;
+    std::string expirationDate;
+    int security;
+  };
+  for (Case c : {Case{{1999, 12, 20, 10, 0, 0, 0}, "000119", 20},
+                 Case{{1999, 12, 20, 10, 0, 0, 0}, "991219", 5},
+                 Case{{2026, 3, 15, 10, 0, 0, 0}, "950101", 5},
+                 Case{{2026, 3, 15, 10, 0, 0, 0}, "260316", 20},
+                 Case{{2026, 3, 15, 10, 0, 0, 0}, "260314", 5}}) {
+    SCOPED_TRACE(c.expirationDate + " on " + std::to_string(c.today.year));
+    clock_.Set(c.today);
+    std::vector<test::UserFields> users = ThreeCallers();
+    users[1].expirationDate = c.expirationDate;
+    users[1].securityLevel = 20;
+    users[1].expiredSecurityLevel = 5;
+    WriteUsers(users);
+    WriteSys(test::PcboardSys(Caller()));
+    board_.enforceExpiration = true;
+    doorFiles_.LoadDoorInfo(kSys, kBat, '-');
+    doorFiles_.LoadUserRecord(false);
+    EXPECT_EQ(values_.currentSecurity, c.security);
+  }
+}
+
 TEST_F(DoorFilesTest, ARecordNumberBeyondTheUsersFile) {
   struct Case {
     std::uint16_t recordNumber;

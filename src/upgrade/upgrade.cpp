@@ -66,7 +66,7 @@ void Upgrade::ComputeExpiry() {
     const std::string expiry = l_.user.expirationDate();
     DoorDate date = DateOfYYMMDD(today);
     if (HasSign(period) && expiry != kNoExpiry) {
-      if (expiry > today) date = DateOfYYMMDD(expiry);
+      if (CompareYYMMDD(expiry, today) > 0) date = DateOfYYMMDD(expiry);
       date.day = Adjusted(date.day, period);
     } else {
       date.day += DaysFromToday(period);

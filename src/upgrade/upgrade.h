@@ -44,7 +44,8 @@ class Upgrade {
 
   // The registration period applied to expirationDate (YYMMDD). "~" anywhere: no change; "U":
   // no expiry date; "+n" / "-n" on a caller with an expiry date: from that date while it lies
-  // ahead, else from today; anything else: today plus the days of the setting.
+  // ahead (compared across the century), else from today; anything else: today plus the days
+  // of the setting.
   void ComputeExpiry();
   // The same on the USERS.SYS day number, counted from today's day number (made from today's
   // full year), and newExpiryText set to the result as YYMMDD ("000000" for none).

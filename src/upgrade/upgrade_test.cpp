@@ -122,6 +122,9 @@ TEST_F(UpgradeTest, ComputeExpiryInTheCallersRecord) {
       {{1999, 12, 20}, "000000", "+30", "000119", "into 2000"},
       {{2025, 3, 1}, "000000", "+30", "250331", "after 1999"},
       {{2025, 3, 1}, "241231", "+30", "250331", "an expiry of last year has passed"},
+      {{1999, 12, 20}, "000119", "+30", "000218", "a date of 2000 lies ahead of 1999"},
+      {{2026, 3, 1}, "991231", "+30", "260331", "a date of 1999 has passed in 2026"},
+      {{1999, 12, 20}, "991230", "+30", "000129", "from the expiry date, into 2000"},
   };
   for (const ExpiryCase& c : cases) {
     Today(c.today.year, c.today.month, c.today.day);

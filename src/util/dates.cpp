@@ -16,6 +16,26 @@ std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
+// The two-digit years of the records that belong to the 1900s.
+constexpr int kFirstYearOf1900s = 80;
+
+bool SixDigits(std::string_view text) {
+  if (text.size() != 6) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// YYYYMMDD as a number, the year taken into its century.
+std::int32_t DateKey(std::string_view yymmdd) {
+  const int yy = (yymmdd[0] - '0') * 10 + (yymmdd[1] - '0');
+  const int year = (yy >= kFirstYearOf1900s ? 1900 : 2000) + yy;
+  const int mmdd = (yymmdd[2] - '0') * 1000 + (yymmdd[3] - '0') * 100 + (yymmdd[4] - '0') * 10 +
+                   (yymmdd[5] - '0');
+  return year * 10000 + mmdd;
+}
+
 // The first reading of the time of day that lies beyond end.
 std::int64_t FirstReadingAfter(std::int32_t end) {
   std::int64_t e = end;
@@ -45,6 +65,13 @@ std::string TimeText(const Clock& c) {
 
 std::string TodayYYMMDD(const Clock& c) {
   return YearText(c) + MonthText(c) + DayText(c);
+}
+
+int CompareYYMMDD(std::string_view a, std::string_view b) {
+  if (!SixDigits(a) || !SixDigits(b)) return a.compare(b);
+  const std::int32_t ka = DateKey(a);
+  const std::int32_t kb = DateKey(b);
+  return ka < kb ? -1 : (ka > kb ? 1 : 0);
 }
 
 std::int32_t SecondsSinceMidnight(const Clock& c) {

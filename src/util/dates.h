@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "util/clock.h"
 
@@ -15,6 +16,12 @@ std::string DateText(const Clock& c);   // MM-DD-YY
 std::string TimeText(const Clock& c);   // HH:MM
 // Today as YYMMDD, the form of the records' dates.
 std::string TodayYYMMDD(const Clock& c);
+
+// Orders two YYMMDD dates as dates, not as texts: a two-digit year from 80 to 99 is in the
+// 1900s and one from 00 to 79 in the 2000s, so 000119 comes after 991220. Texts that are not
+// both six digits are compared as texts. Less than 0, 0 or more than 0, as a comes before, on
+// or after b.
+int CompareYYMMDD(std::string_view a, std::string_view b);
 
 std::int32_t SecondsSinceMidnight(const Clock& c);
 std::int32_t MillisecondsSinceMidnight(const Clock& c);

@@ -31,6 +31,28 @@ TEST(DateTexts, FormsOfTheClocksDate) {
   }
 }
 
+TEST(CompareYYMMDD, DatesAreOrderedAcrossTheCentury) {
+  struct Case {
+    std::string a, b;
+    int order;  // -1: a before b; 0: the same day; 1: a after b
+  };
+  const std::vector<Case> cases = {
+      {"000119", "991220", 1},  // January 2000 after December 1999
+      {"991220", "000119", -1},
+      {"950601", "260115", -1},  // a 1990s date has passed in 2026
+      {"791231", "800101", 1},   // 79 is 2079, 80 is 1980
+      {"920101", "921231", -1},  // within one century, as the texts order them
+      {"051020", "051020", 0},
+      {"000000", "991220", 1},   // the no-expiry mark is a date like any other here
+      {"      ", "991220", -1},  // not a date: compared as texts
+      {"99122", "991220", -1},
+  };
+  for (const Case& c : cases) {
+    const int got = CompareYYMMDD(c.a, c.b);
+    EXPECT_EQ((got > 0) - (got < 0), c.order) << c.a << " against " << c.b;
+  }
+}
+
 TEST(TimeSinceMidnight, CountsFromTheClocksTimeOfDay) {
   struct Case {
     DateTime at;

@@ -398,6 +398,39 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"      Registered by QuizGate 3.12 at 10:00",
                                   "      Old Security    = 10       New Security    = 10"},
                                  false,
+                                 true},
+                      // Dates are compared across the century: a 1990s expiry kept in an old
+                      // record has passed in 2026 ...
+                      EndingCase{"ANineteenNinetiesExpiryHasPassedIn2026",
+                                 [](test::DoorBoard& b, std::vector<std::string>&) {
+                                   b.users[1].expirationDate = "951201";
+                                 },
+                                 "@2026-03-02 10:00:00",
+                                 {{"] to continue...", "\r"},
+                                  {"Continue? ", "\r"},
+                                  {"YOUR NAME?", "John\r"},
+                                  {"Press (Enter) to continue:", "\r"}},
+                                 "Returning to",
+                                 10,
+                                 {"      Registered by QuizGate 3.12 at 10:00",
+                                  "      Old Security    = 10       New Security    = 10"},
+                                 false,
+                                 true},
+                      // ... and one of January 2000 still lies ahead in December 1999.
+                      EndingCase{"AnExpiryOf2000IsAheadIn1999",
+                                 [](test::DoorBoard& b, std::vector<std::string>&) {
+                                   b.users[1].expirationDate = "000119";
+                                 },
+                                 "@1999-12-20 10:00:00",
+                                 {{"] to continue...", "\r"},
+                                  {"Continue? ", "\r"},
+                                  {"YOUR NAME?", "John\r"},
+                                  {"Press (Enter) to continue:", "\r"}},
+                                 "Returning to",
+                                 20,
+                                 {"      Registered by QuizGate 3.12 at 10:00",
+                                  "      Old Security    = 10       New Security    = 20"},
+                                 false,
                                  true}),
     test::CaseName());
 
