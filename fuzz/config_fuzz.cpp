@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qg::QuestionnaireState quiz;
   qg::DoorConfig config(quiz.upgradeSettings);
   qg::UserRecord user;
-  user.data()[qg::UserRecord::kSecurityLevel] = size > 0 ? data[0] : 0;
+  user.Set(qg::UserRecord::kSecurityLevel, size > 0 ? data[0] : 0);
   CountingReporter reporter;
   qg::ConfigLoader loader({config, state, flags, quiz, user, files, reporter});
   loader.LoadConfig("QUIZ.CFG");
@@ -68,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (config.Line(n).size() > qg::DoorConfig::Width(n)) abort();
   if (state.introPrompt.size() > 68) abort();
   if (!quiz.logEnabled && !config.Line(qg::DoorConfig::kUpgradeLog).empty()) abort();
-  if (state.admitAboveMax == false && user.securityLevel() <= state.maxUpgradeLevel) abort();
+  if (state.admitAboveMax == false &&
+      user.Get(qg::UserRecord::kSecurityLevel) <= state.maxUpgradeLevel)
+    abort();
   return 0;
 }

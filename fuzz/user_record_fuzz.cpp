@@ -49,22 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   qg::BoardSettings board;
   qg::CallerValues values;
-  values.currentSecurity = user.securityLevel();
+  values.currentSecurity = user.Get(qg::UserRecord::kSecurityLevel);
   qg::DoorFileNames names = qg::FormDoorFileNames(user, board, "");
   qg::ManualClock clock({1992, 12, 2, 10, 45, 0, 0});
   qg::RecordMacros macros(info, user, board, values, names, clock);
 
   // The accessors of every field.
-  std::size_t total = user.name().size() + user.city().size() + user.password().size() +
-                      user.dataPhone().size() + user.homePhone().size() + user.lastDateOn().size() +
-                      user.lastTimeOn().size() + user.comment1().size() + user.comment2().size() +
-                      user.expirationDate().size();
+  std::size_t total =
+      user.Get(qg::UserRecord::kName).size() + user.Get(qg::UserRecord::kCity).size() +
+      user.Get(qg::UserRecord::kPassword).size() + user.Get(qg::UserRecord::kDataPhone).size() +
+      user.Get(qg::UserRecord::kHomePhone).size() + user.Get(qg::UserRecord::kLastDateOn).size() +
+      user.Get(qg::UserRecord::kLastTimeOn).size() + user.Get(qg::UserRecord::kComment1).size() +
+      user.Get(qg::UserRecord::kComment2).size() + user.Get(qg::UserRecord::kExpirationDate).size();
   if (total != 25 + 24 + 12 + 13 + 13 + 6 + 5 + 30 + 30 + 6) abort();
-  volatile std::int64_t sink = user.timesOn() + user.uploads() + user.downloads() +
-                               user.minutesUsedToday() + user.extraDownloadK() +
-                               user.Counter(qg::UserRecord::kDailyDownloadBytes) +
-                               user.Counter(qg::UserRecord::kTotalDownloadBytes) +
-                               user.Counter(qg::UserRecord::kTotalUploadBytes);
+  volatile std::int64_t sink =
+      user.Get(qg::UserRecord::kTimesOn) + user.Get(qg::UserRecord::kUploads) +
+      user.Get(qg::UserRecord::kDownloads) + user.Get(qg::UserRecord::kMinutesUsedToday) +
+      user.Get(qg::UserRecord::kExtraDownloadK) + user.Get(qg::UserRecord::kDailyDownloadBytes) +
+      user.Get(qg::UserRecord::kTotalDownloadBytes) + user.Get(qg::UserRecord::kTotalUploadBytes);
   (void)sink;
   for (int n = -1; n <= 45; ++n) macros.IsMember(n);
 

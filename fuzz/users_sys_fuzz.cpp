@@ -84,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sys.SetUsersSysBit(1, bit, false);
     if (sys.UsersSysBit(1, bit)) abort();
   }
-  sys.SetSecurityLevel(static_cast<std::int16_t>(sys.securityLevel() + 1));
-  sys.SetComment(qg::UsersSys::kComment2, sys.Comment(qg::UsersSys::kComment1));
+  sys.Set(qg::UsersSys::kSecurityLevel,
+          static_cast<std::int16_t>(sys.Get(qg::UsersSys::kSecurityLevel) + 1));
+  sys.Set(qg::UsersSys::kComment2, sys.Get(qg::UsersSys::kComment1));
   if (sys.FileBytes().size() != announced) abort();
   return 0;
 }

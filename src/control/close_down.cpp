@@ -50,7 +50,7 @@ void CloseDown::Run(int exitCode) {
 }
 
 int CloseDown::DoorExitCode() const {
-  return l_.host.userRecord().securityLevel();
+  return l_.host.userRecord().Get(UserRecord::kSecurityLevel);
 }
 
 void CloseDown::ReleaseStores() {
@@ -75,8 +75,9 @@ void CloseDown::LogoffAccounting() {
   DoorLayer& h = l_.host;
   const bool quitAnswer =
       !h.terminalState().stackedAnswers.empty() && h.terminalState().stackedAnswers.str()[0] == 'Q';
-  const MinutesOfCall minutes = CountMinutes(static_cast<std::int16_t>(h.doorInfo().logonMinute()),
-                                             MinutesSinceMidnight(h.clock()));
+  const MinutesOfCall minutes =
+      CountMinutes(static_cast<std::int16_t>(h.doorInfo().Get(DoorInfo::kLogonMinute)),
+                   MinutesSinceMidnight(h.clock()));
   UpdateLastOn(minutes.today);
   h.terminalState().lineCount = kNoPagePause;
   if (!quitAnswer) {
@@ -92,13 +93,14 @@ void CloseDown::UpdateLastOn(std::int16_t minutesToday) {
   DoorLayer& h = l_.host;
   UserRecord& user = h.userRecord();
   const std::string today = TodayYYMMDD(h.clock());
-  if (today != user.lastDateOn()) {
-    user.SetText(UserRecord::kLastDateOn, 6, today);
-    user.SetWord(UserRecord::kMinutesUsedToday, 0);
+  if (today != user.Get(UserRecord::kLastDateOn)) {
+    user.Set(UserRecord::kLastDateOn, today);
+    user.Set(UserRecord::kMinutesUsedToday, 0);
   }
-  user.SetText(UserRecord::kLastTimeOn, 5, h.doorInfo().logonTime());
-  const int used = user.minutesUsedToday() + minutesToday - h.doorInfo().creditMinutes();
-  user.SetWord(UserRecord::kMinutesUsedToday, static_cast<std::uint16_t>(used));
+  user.Set(UserRecord::kLastTimeOn, h.doorInfo().Get(DoorInfo::kLogonTime));
+  const int used = user.Get(UserRecord::kMinutesUsedToday) + minutesToday -
+                   h.doorInfo().Get(DoorInfo::kCreditMinutes);
+  user.Set(UserRecord::kMinutesUsedToday, static_cast<std::int16_t>(used));
 }
 
 void CloseDown::WriteCallerLogLines(std::int16_t minutesUsed) {
@@ -127,8 +129,8 @@ void CloseDown::RunScheduledEvent() {
 
 void CloseDown::MarkExitAfterCall() {
   DoorInfo& info = l_.host.doorInfo();
-  if (l_.host.boardSettings().markExitAfterCall && info.sysopFlag() == ' ')
-    info.SetChar(DoorInfo::kSysopFlag, 'X');
+  if (l_.host.boardSettings().markExitAfterCall && info.Get(DoorInfo::kSysopFlag) == ' ')
+    info.Set(DoorInfo::kSysopFlag, 'X');
 }
 
 void CloseDown::WriteBackUsersSys() {

@@ -57,7 +57,7 @@ void ConfigLoader::DeriveSwitches() {
   TakeIntro();
   s.showTitle = !c.Is(DoorConfig::kTitleScreen, 'N');
   s.showConfirmation = !c.Is(DoorConfig::kConfirmation, 'N');
-  const bool aboveMax = l_.user.securityLevel() > s.maxUpgradeLevel;
+  const bool aboveMax = l_.user.Get(UserRecord::kSecurityLevel) > s.maxUpgradeLevel;
   s.admitAboveMax = !(c.Is(DoorConfig::kAdmitAboveMax, 'N') && aboveMax);
   TakeLogSwitches();
   if (c.Is(DoorConfig::kSuspendTimeLimit, 'Y')) {
@@ -71,13 +71,14 @@ void ConfigLoader::DeriveSwitches() {
 
 void ConfigLoader::TakeNewSecurityLevel() {
   if (Contains(l_.config.Line(DoorConfig::kNewSecurityLevel), "~") && !l_.state.subscriptionExpired)
-    l_.config.SetLine(DoorConfig::kNewSecurityLevel, WordText(l_.user.securityLevel()));
+    l_.config.SetLine(DoorConfig::kNewSecurityLevel,
+                      WordText(l_.user.Get(UserRecord::kSecurityLevel)));
 }
 
 void ConfigLoader::TakeMaxUpgradeLevel() {
   const std::string line = l_.config.Line(DoorConfig::kMaxUpgradeLevel);
   if (!line.empty() && (line[0] == ' ' || line[0] == '~')) {
-    l_.state.maxUpgradeLevel = l_.user.securityLevel();
+    l_.state.maxUpgradeLevel = l_.user.Get(UserRecord::kSecurityLevel);
   } else {
     l_.state.maxUpgradeLevel = static_cast<std::uint16_t>(DigitsValue16(line));
   }

@@ -38,7 +38,7 @@ std::vector<std::string> SampleLines() {
 class ConfigLoaderTest : public ::testing::Test {
  protected:
   ConfigLoaderTest() {
-    user_.data()[UserRecord::kSecurityLevel] = 20;
+    user_.Set(UserRecord::kSecurityLevel, 20);
     unsetenv("PCBNODE");
   }
   ~ConfigLoaderTest() override { unsetenv("PCBNODE"); }

@@ -40,7 +40,7 @@ class RecordingUpgrade final : public UpgradeSteps {
   void ApplyTimeAndDownload() override { calls.push_back("ApplyTimeAndDownload"); }
   void ApplyUpgrade() override {
     calls.push_back("ApplyUpgrade");
-    door_.host().userRecord().SetByte(UserRecord::kSecurityLevel, 30);
+    door_.host().userRecord().Set(UserRecord::kSecurityLevel, 30);
   }
   void ShowConfirmation() override {
     calls.push_back("ShowConfirmation");

@@ -56,8 +56,8 @@ void MainFlow::SetDefaults() {
   const Text<kMaxText> systemDir = s.systemDir;
   s = DoorState{};
   s.systemDir = systemDir;
-  s.securityOnEntry = user.securityLevel();
-  s.expiryOnEntry = user.expirationDate();
+  s.securityOnEntry = user.Get(UserRecord::kSecurityLevel);
+  s.expiryOnEntry = user.Get(UserRecord::kExpirationDate);
   h.flags().errorLogged = false;
   h.flags().dialogFinished = false;
   q.skipUpgrade = false;
@@ -67,27 +67,28 @@ void MainFlow::SetDefaults() {
   q.logComments = false;
   q.workLogOpen = true;
 
-  user.SetByte(UserRecord::kDoorFlags,
-               static_cast<std::uint8_t>(user.doorFlags() & ~CloseDown::kDoorFlagCleared));
-  s.expiryText = user.expirationDate();
+  user.Set(UserRecord::kDoorFlags, static_cast<std::uint8_t>(user.Get(UserRecord::kDoorFlags) &
+                                                             ~CloseDown::kDoorFlagCleared));
+  s.expiryText = user.Get(UserRecord::kExpirationDate);
   q.questions.Clear();
   q.choices.Clear();
   q.returns.Clear();
   q.questionPosition = 1;
   h.flags().noFailure = true;
-  s.savedNodeChat = h.doorInfo().nodeChatStatus();
-  h.doorInfo().SetChar(DoorInfo::kNodeChatStatus, 'U');
+  s.savedNodeChat = h.doorInfo().Get(DoorInfo::kNodeChatStatus);
+  h.doorInfo().Set(DoorInfo::kNodeChatStatus, 'U');
   ExpiryTest();
 }
 
 void MainFlow::ExpiryTest() {
   UserRecord& user = l_.host.userRecord();
   if (ExpiredBy(l_.state.expiryText.str(), TodayYYMMDD(l_.host.clock()))) {
-    user.SetByte(UserRecord::kSecurityLevel, user.expiredSecurityLevel());
+    user.Set(UserRecord::kSecurityLevel, user.Get(UserRecord::kExpiredSecurityLevel));
     l_.state.subscriptionExpired = true;
   } else {
     l_.state.subscriptionExpired = false;
-    l_.config.SetLine(DoorConfig::kNewSecurityLevel, WordText(user.securityLevel()));
+    l_.config.SetLine(DoorConfig::kNewSecurityLevel,
+                      WordText(user.Get(UserRecord::kSecurityLevel)));
   }
 }
 
@@ -123,7 +124,7 @@ void MainFlow::AskQuestions() {
 
 void MainFlow::Upgrade() {
   DoorFlags& f = l_.host.flags();
-  const std::uint8_t level = l_.host.userRecord().securityLevel();
+  const std::uint8_t level = l_.host.userRecord().Get(UserRecord::kSecurityLevel);
   if (level <= l_.state.maxUpgradeLevel && !l_.quiz.skipUpgrade && f.noFailure) {
     if (f.usersSysMode) {
       l_.upgrade.ComputeUsersSysExpiry();
@@ -152,7 +153,7 @@ void MainFlow::ExitFlow() {
   } else if (!f.noFailure) {
     l_.screens.ShowErrorNotice();
   }
-  h.doorInfo().SetChar(DoorInfo::kNodeChatStatus, l_.state.savedNodeChat);
+  h.doorInfo().Set(DoorInfo::kNodeChatStatus, l_.state.savedNodeChat);
   f.errorLogged = false;
   CloseWorkLog();
   if (!f.dialogFinished && f.configLoaded) l_.answerFiles.CloseAnswerFileAtEnd();

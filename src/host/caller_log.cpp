@@ -69,7 +69,7 @@ CallerLog::CallerLog(FileLayer& files, Display& display, DoorInfo& info, const B
 void CallerLog::LogLine(std::string_view text) {
   std::string line = Cut(text, kMaxText);
   display_.ExpandMacros(line);
-  if (info_.SwitchOn(DoorInfo::kPrinterOn)) PrintText(line + "\r\n");
+  if (info_.Get(DoorInfo::kPrinterOn)) PrintText(line + "\r\n");
   const std::string& path = SavedOr(board_.callerLogPath);
   if (path.empty()) return;
   line.resize(kLineWidth, ' ');
@@ -89,7 +89,7 @@ void CallerLog::PrintText(std::string_view text) {
   if (WriteToPrinter(PrinterDevicePath(board_.printerPort, lptdev_), text.substr(0, kMaxPrinted))) {
     return;
   }
-  info_.SetSwitch(DoorInfo::kPrinterOn, false);
+  info_.Set(DoorInfo::kPrinterOn, false);
   if (printerTimedOut_) printerTimedOut_();
 }
 

@@ -39,7 +39,7 @@ class CallerLogTest : public ::testing::Test {
     return lines;
   }
   void PrinterOn(const std::string& device) {
-    info_.SetSwitch(DoorInfo::kPrinterOn, true);
+    info_.Set(DoorInfo::kPrinterOn, true);
     board_.printerPort = 1;
     log_.emplace(files_, rig_.display, info_, board_, device);
   }
@@ -158,7 +158,7 @@ TEST_F(CallerLogTest, ThePrinterEchoesTheLogWhenItsSwitchIsOn) {
   PrinterOn(dir_.File("LPT"));
   log().LogLine("@USER@ printed");
   EXPECT_EQ(dir_.Read("LPT"), "JOHN DOE printed\r\n") << "expanded, not padded";
-  info_.SetSwitch(DoorInfo::kPrinterOn, false);
+  info_.Set(DoorInfo::kPrinterOn, false);
   log().LogLine("not printed");
   EXPECT_EQ(dir_.Read("LPT"), "JOHN DOE printed\r\n");
   EXPECT_EQ(LogLines().size(), 2u);
@@ -179,7 +179,7 @@ TEST_F(CallerLogTest, AnUnwritablePrinterIsTheTimeOutThatTurnsPrintingOff) {
   int timeouts = 0;
   log().SetPrinterTimeoutHandler([&timeouts] { ++timeouts; });
   log().LogLine("lost on paper");
-  EXPECT_EQ(info_.printerOn(), " 0");
+  EXPECT_EQ(info_.Get(DoorInfo::kPrinterOn.text()), " 0");
   EXPECT_EQ(timeouts, 1);
   EXPECT_EQ(LogLines().size(), 1u) << "the caller log still gets the line";
   log().LogLine("again");

@@ -10,7 +10,7 @@ namespace qg {
 DoorFileNames FormDoorFileNames(const UserRecord& user, const BoardSettings& board,
                                 std::string_view capFile) {
   DoorFileNames names;
-  names.scratchFile = std::to_string(user.scratchNumber()) + board.archiveExt.str();
+  names.scratchFile = std::to_string(user.Get(UserRecord::kScratchNumber)) + board.archiveExt.str();
   names.mailFile = names.scratchFile;
   names.responseFile = "\\$DOOR.RES";
   names.captureFile = capFile.substr(0, 50);

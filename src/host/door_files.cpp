@@ -38,14 +38,10 @@ bool ModeDeletesBatchFile(char modeChar) {
 
 }  // namespace
 
-void FillField(std::uint8_t* field, std::size_t width, std::string_view text) {
-  PutFixed(field, width, text);
-}
-
 bool NoCallerLoggedIn(const DoorInfo& info) {
   const std::uint8_t* head = info.head();
-  if (head[DoorInfo::kFullName] <= ' ') return true;
-  const std::uint8_t* number = head + DoorInfo::kUserRecordNumber;
+  if (head[DoorInfo::kFullName.offset] <= ' ') return true;
+  const std::uint8_t* number = head + DoorInfo::kUserRecordNumber.offset;
   if (number[0] == ' ' && number[1] == ' ') return true;
   return number[0] == '-' && number[1] == '1';
 }
@@ -81,24 +77,24 @@ void DoorFiles::LoadDoorInfo(std::string_view doorInfoFile, std::string_view doo
 
   if (NoCallerLoggedIn(info_)) {
     if (ModeDeletesBatchFile(modeChar)) files_.dos_delete(doorBatchFile);
-    params_.p6W = info_.userRecordNumber();
+    params_.p6W = info_.Get(DoorInfo::kUserRecordNumber);
     fatal_.FatalErrorBeep("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
   }
   DeriveCallValues();
 }
 
 void DoorFiles::DeriveCallValues() {
-  values_.localMode = info_.connectSpeed()[0] == 'L';
-  values_.speedText = TrimmedRight(info_.connectSpeed());
-  values_.ansiColor = info_.graphicsMode() == 'Y';
-  values_.firstNameText = TrimmedRight(info_.firstName());
-  values_.languageText = TrimmedRight(info_.languageExt());
+  values_.localMode = info_.Get(DoorInfo::kConnectSpeed)[0] == 'L';
+  values_.speedText = TrimmedRight(info_.Get(DoorInfo::kConnectSpeed));
+  values_.ansiColor = info_.Get(DoorInfo::kGraphicsMode) == 'Y';
+  values_.firstNameText = TrimmedRight(info_.Get(DoorInfo::kFirstName));
+  values_.languageText = TrimmedRight(info_.Get(DoorInfo::kLanguageExt));
 }
 
 void DoorFiles::SaveDoorInfo(std::string_view doorInfoFile) {
   // wideConference is written only by a file whose first part holds it whole.
-  if (info_.headCount() >= DoorInfo::kWideConference + 2) {
-    info_.SetWord(DoorInfo::kWideConference, user_.lastConference());
+  if (info_.headCount() >= FieldEnd(DoorInfo::kWideConference)) {
+    info_.Set(DoorInfo::kWideConference, user_.Get(UserRecord::kLastConference));
   }
   std::string bytes = info_.FileBytes();
   if (!ReplaceWhole(files_, doorInfoFile, bytes)) ReplaceFailed(bytes.size());
@@ -121,17 +117,18 @@ void DoorFiles::SaveDoorInfoLoggedOff(std::string_view doorInfoFile) {
 }
 
 void DoorFiles::LoadUserRecord(bool localCall) {
-  std::int32_t index = static_cast<std::int32_t>(info_.userRecordNumber()) - 1;
+  std::int32_t index = static_cast<std::int32_t>(info_.Get(DoorInfo::kUserRecordNumber)) - 1;
   fatal_.ReadRecord(SavedOr(board_.usersFilePath), index, user_.data(), UserRecord::kSize);
-  bool expired =
-      board_.enforceExpiration && SubscriptionExpired(user_.expirationDate(), TodayYYMMDD(clock_));
-  values_.currentSecurity = expired ? user_.expiredSecurityLevel() : user_.securityLevel();
+  bool expired = board_.enforceExpiration &&
+                 SubscriptionExpired(user_.Get(UserRecord::kExpirationDate), TodayYYMMDD(clock_));
+  values_.currentSecurity = expired ? user_.Get(UserRecord::kExpiredSecurityLevel)
+                                    : user_.Get(UserRecord::kSecurityLevel);
   values_.currentConference = 0;
-  if (!localCall) values_.fullNameText = TrimmedRight(info_.fullName());
+  if (!localCall) values_.fullNameText = TrimmedRight(info_.Get(DoorInfo::kFullName));
 }
 
 void DoorFiles::SaveUserRecord() {
-  std::int32_t index = static_cast<std::int32_t>(info_.userRecordNumber()) - 1;
+  std::int32_t index = static_cast<std::int32_t>(info_.Get(DoorInfo::kUserRecordNumber)) - 1;
   fatal_.WriteRecord(SavedOr(board_.usersFilePath), index, user_.data(), UserRecord::kSize);
 }
 

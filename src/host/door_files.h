@@ -33,10 +33,6 @@ struct CallerValues {
   std::int16_t currentConference = 0;  // always 0; $CONFNUM$
 };
 
-// Fills a fixed-width field with blanks and copies the first min(width, length) characters of
-// text into it.
-void FillField(std::uint8_t* field, std::size_t width, std::string_view text);
-
 // No caller is logged in: the full name begins with a blank or a control character, or the
 // record number field holds two blanks or "-1".
 bool NoCallerLoggedIn(const DoorInfo& info);

@@ -239,7 +239,7 @@ TEST_F(DoorFilesTest, TheCallersRecordAndTheFullNameText) {
   WriteUsers(ThreeCallers());
   doorFiles_.LoadDoorInfo(kSys, kBat, '-');
   doorFiles_.LoadUserRecord(false);
-  EXPECT_EQ(user_.name(), "JOHN DOE                 ");
+  EXPECT_EQ(user_.Get(UserRecord::kName), "JOHN DOE                 ");
   EXPECT_EQ(values_.currentSecurity, 20);
   EXPECT_EQ(values_.currentConference, 0);
   EXPECT_EQ(values_.fullNameText, "JOHN Q DOE") << "from PCBOARD.SYS, not from the record";
@@ -270,7 +270,7 @@ TEST_F(DoorFilesTest, TheSecurityInForceUnderTheExpiryRule) {
     doorFiles_.LoadDoorInfo(kSys, kBat, '-');
     doorFiles_.LoadUserRecord(false);
     EXPECT_EQ(values_.currentSecurity, c.security);
-    EXPECT_EQ(user_.securityLevel(), 20) << "the record itself is not changed";
+    EXPECT_EQ(user_.Get(UserRecord::kSecurityLevel), 20) << "the record itself is not changed";
   }
 }
 
@@ -343,27 +343,13 @@ TEST_F(DoorFilesTest, SavingTheRecordChangesOnlyItsOwnBytes) {
   const std::string before = Users();
   doorFiles_.LoadDoorInfo(kSys, kBat, '-');
   doorFiles_.LoadUserRecord(false);
-  user_.SetByte(UserRecord::kSecurityLevel, 30);
-  user_.SetText(UserRecord::kExpirationDate, 6, "931231");
+  user_.Set(UserRecord::kSecurityLevel, 30);
+  user_.Set(UserRecord::kExpirationDate, "931231");
   doorFiles_.SaveUserRecord();
   std::string expected = before;
   expected[400 + 107] = 30;
   expected.replace(400 + 185, 6, "931231");
   EXPECT_EQ(Users(), expected);
-}
-
-TEST(FillField, BlankPaddedOrCut) {
-  struct Case {
-    std::string text;
-    std::size_t width;
-    std::string field;
-  };
-  for (const Case& c : std::vector<Case>{
-           {"AB", 4, "AB  "}, {"ABCDEF", 4, "ABCD"}, {"", 3, "   "}, {"XYZ", 3, "XYZ"}}) {
-    std::string bytes = "########";
-    FillField(reinterpret_cast<std::uint8_t*>(bytes.data()) + 1, c.width, c.text);
-    EXPECT_EQ(bytes, "#" + c.field + std::string(7 - c.width, '#')) << c.text;
-  }
 }
 
 // Writing PCBOARD.SYS back in a child process whose limits make the replacement fail: the

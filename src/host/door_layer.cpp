@@ -90,9 +90,9 @@ void DoorLayer::InitDoorLayer() {
   fatal_.SetVersionText(start_.versionText);
   ClearRecords();
   // The local defaults of PCBOARD.SYS, until a remote call reads the file.
-  info_.SetSwitch(DoorInfo::kDisplayOn, true);
-  info_.SetText(DoorInfo::kConnectSpeed, 5, "Local");
-  info_.SetText(DoorInfo::kDteSpeed, 5, "19200");
+  info_.Set(DoorInfo::kDisplayOn, true);
+  info_.Set(DoorInfo::kConnectSpeed, "Local");
+  info_.Set(DoorInfo::kDteSpeed, "19200");
   ResetTransferTable(start_);
   start_.logonClock = SecondsSinceMidnight(clock_);
   TakeCommandLine(args_, start_);
@@ -172,7 +172,7 @@ void DoorLayer::LoadRemoteCall() {
 }
 
 void DoorLayer::LoadBoard() {
-  LoadBoardSettings(start_.homeDir, reader_, fatal_, info_.graphicsMode(), board_,
+  LoadBoardSettings(start_.homeDir, reader_, fatal_, info_.Get(DoorInfo::kGraphicsMode), board_,
                     [this](std::string_view text) { console_.Write(text); });
   if (!VersionTested(board_.versionLine)) HoldStartupWarning();
 }
@@ -206,22 +206,22 @@ void DoorLayer::LoadLocalDefaults() {
   values_.speedText = "Local";
   values_.fullNameText = "SYSOP";
   values_.firstNameText = "SYSOP";
-  info_.SetText(DoorInfo::kLogonTime, 5, TimeText(clock_));
-  info_.SetWord(DoorInfo::kLogonMinute, static_cast<std::uint16_t>(MinutesSinceMidnight(clock_)));
-  info_.SetSwitch(DoorInfo::kCallerAlarmOn, true);
-  info_.SetWord(DoorInfo::kUserRecordNumber, 1);
-  info_.SetSignedWord(DoorInfo::kCreditMinutes, 0);
-  info_.SetSignedWord(DoorInfo::kMinutesAdjust, 0);
-  info_.SetSignedWord(DoorInfo::kConferenceAddTime, 0);
-  info_.SetSignedWord(DoorInfo::kTimeLimit, 120);
-  info_.head()[DoorInfo::kConferenceByte] = user_.lastConference();
-  info_.SetChar(DoorInfo::kGraphicsMode, 'N');
+  info_.Set(DoorInfo::kLogonTime, TimeText(clock_));
+  info_.Set(DoorInfo::kLogonMinute, static_cast<std::uint16_t>(MinutesSinceMidnight(clock_)));
+  info_.Set(DoorInfo::kCallerAlarmOn, true);
+  info_.Set(DoorInfo::kUserRecordNumber, 1);
+  info_.Set(DoorInfo::kCreditMinutes, 0);
+  info_.Set(DoorInfo::kMinutesAdjust, 0);
+  info_.Set(DoorInfo::kConferenceAddTime, 0);
+  info_.Set(DoorInfo::kTimeLimit, 120);
+  info_.Set(DoorInfo::kConferenceByte, user_.Get(UserRecord::kLastConference));
+  info_.Set(DoorInfo::kGraphicsMode, 'N');
   values_.ansiColor = false;
   LoadBoard();
   doorFiles_.LoadUserRecord(true);
   if (board_.localGraphics) {
     values_.ansiColor = true;
-    info_.SetChar(DoorInfo::kGraphicsMode, 'Y');
+    info_.Set(DoorInfo::kGraphicsMode, 'Y');
   }
 }
 
@@ -229,7 +229,7 @@ void DoorLayer::RefreshInputSettings() {
   inputSettings_.keyboardTimeoutMinutes = board_.keyboardTimeoutMinutes;
   inputSettings_.allowEscInInput = board_.allowEscInInput;
   inputSettings_.currentSecurity = values_.currentSecurity;
-  inputSettings_.pageLength = user_.pageLength();
+  inputSettings_.pageLength = user_.Get(UserRecord::kPageLength);
   inputSettings_.noPagePause = start_.noPagePause;
   inputSettings_.modeChar = start_.modeChar;
 }
@@ -331,11 +331,11 @@ void DoorLayer::PrintText(std::string_view text) {
 }
 
 bool DoorLayer::DisplayOn() {
-  return info_.SwitchOn(DoorInfo::kDisplayOn);
+  return info_.Get(DoorInfo::kDisplayOn);
 }
 
 bool DoorLayer::CallerAlarmOn() {
-  return info_.Char(DoorInfo::kCallerAlarmOn) != ' ';
+  return info_.Get(DoorInfo::kCallerAlarmOn.text())[0] != ' ';
 }
 
 bool DoorLayer::LocalMode() {
@@ -343,7 +343,7 @@ bool DoorLayer::LocalMode() {
 }
 
 std::string DoorLayer::LanguageExt() {
-  return info_.languageExt();
+  return info_.Get(DoorInfo::kLanguageExt);
 }
 
 std::string DoorLayer::FileAccessListPath() {

@@ -111,17 +111,18 @@ TEST_F(DoorStart, ALocalCallInventsTheSysopAsCaller) {
   EXPECT_EQ(f.logonClock, 3600);
 
   const DoorInfo& info = door->doorInfo();
-  EXPECT_EQ(info.displayOn(), "-1");
-  EXPECT_EQ(info.callerAlarmOn(), "-1");
-  EXPECT_EQ(info.connectSpeed(), "Local");
-  EXPECT_EQ(info.dteSpeed(), "19200");
-  EXPECT_EQ(info.logonTime(), "01:00");
-  EXPECT_EQ(info.logonMinute(), 60);
-  EXPECT_EQ(info.userRecordNumber(), 1);
-  EXPECT_EQ(info.timeLimit(), 120);
-  EXPECT_EQ(info.creditMinutes(), 0);
-  EXPECT_EQ(info.graphicsMode(), 'N');
-  EXPECT_EQ(info.printerOn(), "  ") << "everything else of PCBOARD.SYS is blank";
+  EXPECT_EQ(info.Get(DoorInfo::kDisplayOn.text()), "-1");
+  EXPECT_EQ(info.Get(DoorInfo::kCallerAlarmOn.text()), "-1");
+  EXPECT_EQ(info.Get(DoorInfo::kConnectSpeed), "Local");
+  EXPECT_EQ(info.Get(DoorInfo::kDteSpeed), "19200");
+  EXPECT_EQ(info.Get(DoorInfo::kLogonTime), "01:00");
+  EXPECT_EQ(info.Get(DoorInfo::kLogonMinute), 60);
+  EXPECT_EQ(info.Get(DoorInfo::kUserRecordNumber), 1);
+  EXPECT_EQ(info.Get(DoorInfo::kTimeLimit), 120);
+  EXPECT_EQ(info.Get(DoorInfo::kCreditMinutes), 0);
+  EXPECT_EQ(info.Get(DoorInfo::kGraphicsMode), 'N');
+  EXPECT_EQ(info.Get(DoorInfo::kPrinterOn.text()), "  ")
+      << "everything else of PCBOARD.SYS is blank";
 
   const CallerValues& v = door->callerValues();
   EXPECT_TRUE(v.localMode);
@@ -146,7 +147,7 @@ TEST_F(DoorStart, ALocalCallShowsColourWhenTheBoardSaysSo) {
   ASSERT_EQ(Start({"NONE", "C:\\PCB", "LOCAL"}), -1);
   EXPECT_TRUE(door->callerValues().ansiColor);
   EXPECT_TRUE(door->terminalState().ansiColor);
-  EXPECT_EQ(door->doorInfo().graphicsMode(), 'Y');
+  EXPECT_EQ(door->doorInfo().Get(DoorInfo::kGraphicsMode), 'Y');
 }
 
 TEST_F(DoorStart, ANearEventCutsTheTimeAndSaysWhatItWas) {
@@ -159,7 +160,7 @@ TEST_F(DoorStart, ANearEventCutsTheTimeAndSaysWhatItWas) {
             std::string::npos)
       << Screen();
   EXPECT_EQ(door->timeChecks().MinutesLeft(), 55);
-  EXPECT_EQ(door->doorInfo().conferenceAddTime(), -65);
+  EXPECT_EQ(door->doorInfo().Get(DoorInfo::kConferenceAddTime), -65);
 }
 
 // ---- the remote call ----

@@ -40,30 +40,30 @@ TEST(DoorInfo, ReadsEveryFieldAtItsOffset) {
   c.wideConference = 7;
   DoorInfo info;
   info.FromFileBytes(test::PcboardSys(c));
-  EXPECT_FALSE(info.SwitchOn(DoorInfo::kDisplayOn));
-  EXPECT_TRUE(info.SwitchOn(DoorInfo::kCallerAlarmOn));
-  EXPECT_EQ(info.graphicsMode(), '7');
-  EXPECT_EQ(info.userRecordNumber(), 513);
-  EXPECT_EQ(info.logonMinute(), 1430);
-  EXPECT_EQ(info.minutesAdjust(), -3);
-  EXPECT_EQ(info.logonTime(), "10:00");
-  EXPECT_EQ(info.timeLimit(), 90);
-  EXPECT_EQ(info.downloadLimitK(), 32767);
-  EXPECT_EQ(info.conferenceAddTime(), -65);
-  EXPECT_EQ(info.creditMinutes(), 5);
-  EXPECT_EQ(info.languageExt(), ".FRE");
-  EXPECT_EQ(info.fullName(), "MARY Q PUBLIC            ");
-  EXPECT_EQ(info.minutesLeft(), 42);
-  EXPECT_EQ(info.wideConference(), 7);
-  EXPECT_EQ(info.connectSpeed(), "14400");
+  EXPECT_FALSE(info.Get(DoorInfo::kDisplayOn));
+  EXPECT_TRUE(info.Get(DoorInfo::kCallerAlarmOn));
+  EXPECT_EQ(info.Get(DoorInfo::kGraphicsMode), '7');
+  EXPECT_EQ(info.Get(DoorInfo::kUserRecordNumber), 513);
+  EXPECT_EQ(info.Get(DoorInfo::kLogonMinute), 1430);
+  EXPECT_EQ(info.Get(DoorInfo::kMinutesAdjust), -3);
+  EXPECT_EQ(info.Get(DoorInfo::kLogonTime), "10:00");
+  EXPECT_EQ(info.Get(DoorInfo::kTimeLimit), 90);
+  EXPECT_EQ(info.Get(DoorInfo::kDownloadLimitK), 32767);
+  EXPECT_EQ(info.Get(DoorInfo::kConferenceAddTime), -65);
+  EXPECT_EQ(info.Get(DoorInfo::kCreditMinutes), 5);
+  EXPECT_EQ(info.Get(DoorInfo::kLanguageExt), ".FRE");
+  EXPECT_EQ(info.Get(DoorInfo::kFullName), "MARY Q PUBLIC            ");
+  EXPECT_EQ(info.Get(DoorInfo::kMinutesLeft), 42);
+  EXPECT_EQ(info.Get(DoorInfo::kWideConference), 7);
+  EXPECT_EQ(info.Get(DoorInfo::kConnectSpeed), "14400");
 }
 
 TEST(DoorInfo, ChangedFieldsLandAtTheirOffsetsAndNothingElseMoves) {
   std::string file = test::PcboardSys({}, 300);
   DoorInfo info;
   info.FromFileBytes(file);
-  info.SetSignedWord(DoorInfo::kTimeLimit, 120);
-  info.SetSwitch(DoorInfo::kPrinterOn, true);
+  info.Set(DoorInfo::kTimeLimit, 120);
+  info.Set(DoorInfo::kPrinterOn, true);
   std::string out = info.FileBytes();
   std::string expected = file;
   expected[61] = 120;
@@ -86,12 +86,12 @@ TEST(UserRecord, ReadsFieldsAndCounters) {
   bytes.replace(115, 8, reinterpret_cast<const char*>(mbf), 8);
   UserRecord rec;
   std::copy(bytes.begin(), bytes.end(), rec.data());
-  EXPECT_EQ(rec.securityLevel(), 20);
-  EXPECT_EQ(rec.expirationDate(), "921231");
-  EXPECT_EQ(rec.extraDownloadK(), 50);
-  EXPECT_EQ(rec.pageLength(), 24);
-  EXPECT_EQ(rec.Counter(UserRecord::kDailyDownloadBytes), 1500000);
-  EXPECT_EQ(rec.password(), "SECRET      ");
+  EXPECT_EQ(rec.Get(UserRecord::kSecurityLevel), 20);
+  EXPECT_EQ(rec.Get(UserRecord::kExpirationDate), "921231");
+  EXPECT_EQ(rec.Get(UserRecord::kExtraDownloadK), 50);
+  EXPECT_EQ(rec.Get(UserRecord::kPageLength), 24);
+  EXPECT_EQ(rec.Get(UserRecord::kDailyDownloadBytes), 1500000);
+  EXPECT_EQ(rec.Get(UserRecord::kPassword), "SECRET      ");
 }
 
 }  // namespace

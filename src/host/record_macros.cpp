@@ -16,8 +16,8 @@ std::string Number(std::int32_t n) {
 }
 
 // The 8 bytes of a Microsoft Binary Format counter of the record.
-std::string CounterBytes(const UserRecord& user, UserRecord::Field f) {
-  return std::string(reinterpret_cast<const char*>(user.data() + f), 8);
+std::string CounterBytes(const UserRecord& user, CounterAt f) {
+  return std::string(reinterpret_cast<const char*>(user.data() + f.offset), f.width);
 }
 
 }  // namespace
@@ -30,9 +30,9 @@ RecordMacros::RecordMacros(const DoorInfo& info, const UserRecord& user, const B
 std::optional<std::string> RecordMacros::Value(Macro m) const {
   switch (m) {
     case Macro::ConnectSpeed:
-      return info_.connectSpeed();
+      return info_.Get(DoorInfo::kConnectSpeed);
     case Macro::DteSpeed:
-      return info_.dteSpeed();
+      return info_.Get(DoorInfo::kDteSpeed);
     case Macro::ComPort:
       return Number(board_.comPort);
     case Macro::ResponseFile:
@@ -50,47 +50,47 @@ std::optional<std::string> RecordMacros::Value(Macro m) const {
     case Macro::FullName:
       return values_.fullNameText.str();
     case Macro::ConferenceShown:
-      return Number(user_.conferenceShown());
+      return Number(user_.Get(UserRecord::kConferenceShown));
     case Macro::MinutesLeft:
-      return Number(info_.minutesLeft());
+      return Number(info_.Get(DoorInfo::kMinutesLeft));
     case Macro::NodeNumber:
       return board_.nodeNumber;
     case Macro::BoardName:
       return board_.boardName;
     case Macro::DownloadLimitK:
-      return Number(info_.downloadLimitK());
+      return Number(info_.Get(DoorInfo::kDownloadLimitK));
     case Macro::DownloadKLeft:
       return Number(DownloadKLeft(info_, user_));
     case Macro::City:
-      return user_.city();
+      return user_.Get(UserRecord::kCity);
     case Macro::DataPhone:
-      return user_.dataPhone();
+      return user_.Get(UserRecord::kDataPhone);
     case Macro::DailyDownloadBytes:
       return CounterBytes(user_, UserRecord::kDailyDownloadBytes);
     case Macro::TotalDownloadBytes:
       return CounterBytes(user_, UserRecord::kTotalDownloadBytes);
     case Macro::Downloads:
-      return Number(user_.downloads());
+      return Number(user_.Get(UserRecord::kDownloads));
     case Macro::ExpirationDate:
-      return user_.expirationDate();
+      return user_.Get(UserRecord::kExpirationDate);
     case Macro::HomePhone:
-      return user_.homePhone();
+      return user_.Get(UserRecord::kHomePhone);
     case Macro::LastDateOn:
-      return user_.lastDateOn();
+      return user_.Get(UserRecord::kLastDateOn);
     case Macro::LastTimeOn:
-      return user_.lastTimeOn();
+      return user_.Get(UserRecord::kLastTimeOn);
     case Macro::TimesOn:
-      return Number(user_.timesOn());
+      return Number(user_.Get(UserRecord::kTimesOn));
     case Macro::CurrentSecurity:
       return Number(values_.currentSecurity);
     case Macro::TimeLimit:
-      return Number(info_.timeLimit());
+      return Number(info_.Get(DoorInfo::kTimeLimit));
     case Macro::MinutesUsed:
       return Number(MinutesUsed(info_, clock_));
     case Macro::TotalUploadBytes:
       return CounterBytes(user_, UserRecord::kTotalUploadBytes);
     case Macro::Uploads:
-      return Number(user_.uploads());
+      return Number(user_.Get(UserRecord::kUploads));
     case Macro::EventTime:
       return board_.eventTime.str();
     case Macro::StartDir:
@@ -104,10 +104,11 @@ int RecordMacros::HighestConference() const {
 }
 
 bool RecordMacros::IsMember(int conference) const {
-  if (conference < 0 || conference >= static_cast<int>(UserRecord::kConferenceMapSize * 8)) {
+  if (conference < 0 || conference >= static_cast<int>(UserRecord::kRegisteredConfs.width * 8)) {
     return false;
   }
-  return TestBit(user_.registeredConfs(), static_cast<std::size_t>(conference));
+  return TestBit(user_.Get(UserRecord::kRegisteredConfs).data(),
+                 static_cast<std::size_t>(conference));
 }
 
 std::string RecordMacros::DefaultColorCode() const {
@@ -115,7 +116,7 @@ std::string RecordMacros::DefaultColorCode() const {
 }
 
 int RecordMacros::PageLength() const {
-  return user_.pageLength();
+  return user_.Get(UserRecord::kPageLength);
 }
 
 }  // namespace qg

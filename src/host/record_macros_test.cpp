@@ -134,7 +134,7 @@ TEST_F(RecordMacrosTest, EachInformationMacroShowsItsField) {
 }
 
 TEST_F(RecordMacrosTest, AnUnlimitedAllowanceAndSettingsNeverRead) {
-  info_.SetSignedWord(DoorInfo::kDownloadLimitK, 32767);
+  info_.Set(DoorInfo::kDownloadLimitK, 32767);
   EXPECT_EQ(Expanded("@BYTELIMIT@ @BYTESLEFT@"), "Unlimited Unlimited");
   board_.sysopName.reset();
   board_.nodeNumber.reset();
@@ -153,7 +153,7 @@ TEST_F(RecordMacrosTest, MembershipIsTheRegisteredConferenceBit) {
   }
   EXPECT_EQ(macros_.HighestConference(), 0) << "only conference 0 is ever tested";
   EXPECT_EQ(Expanded("$IFMEMBER-0$x"), "YESx");
-  user_.registeredConfs()[0] = 0;
+  user_.Bytes(UserRecord::kRegisteredConfs)[0] = 0;
   EXPECT_EQ(Expanded("$IFMEMBER-0$x"), "NO x");
 }
 

@@ -87,9 +87,9 @@ bool TimeChecks::CheckEventTime(bool limitTest) {
       announce_ = false;
     }
     // From now on the minutes left are the minutes to the event.
-    info_.SetSignedWord(DoorInfo::kConferenceAddTime,
-                        static_cast<std::int16_t>(info_.conferenceAddTime() + MinutesToEvent() -
-                                                  info_.minutesLeft()));
+    info_.Set(DoorInfo::kConferenceAddTime,
+              static_cast<std::int16_t>(info_.Get(DoorInfo::kConferenceAddTime) + MinutesToEvent() -
+                                        info_.Get(DoorInfo::kMinutesLeft)));
   }
   if (limitTest) return MinutesLeft() >= MinutesToEvent();
   return MinutesToEvent() + board_.eventLeadMinutes < 1;
@@ -109,8 +109,8 @@ void TimeChecks::AddCreditSeconds(std::int32_t seconds) {
   Guard guard(inCredit_);
   if (!guard.entered()) return;
   const std::int32_t minutes = seconds / 60;
-  info_.SetSignedWord(DoorInfo::kCreditMinutes,
-                      static_cast<std::int16_t>(info_.creditMinutes() + minutes));
+  info_.Set(DoorInfo::kCreditMinutes,
+            static_cast<std::int16_t>(info_.Get(DoorInfo::kCreditMinutes) + minutes));
   if (minutes > 0) CheckEventTime(true);
 }
 
@@ -150,7 +150,8 @@ void TimeChecks::CheckCarrier() {
 void TimeChecks::HangUp() {
   line_.WaitSent();
   // A modem that buffers at a fixed port speed needs longer to send what it holds.
-  const bool buffering = !values_.localMode && info_.connectSpeed() != info_.dteSpeed();
+  const bool buffering =
+      !values_.localMode && info_.Get(DoorInfo::kConnectSpeed) != info_.Get(DoorInfo::kDteSpeed);
   Delay(clock_, buffering ? kBufferedModemPauseMs : kHangUpPauseMs);
   line_.DropDtr();
   Delay(clock_, kHangUpPauseMs);

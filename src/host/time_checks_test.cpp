@@ -94,7 +94,7 @@ class RecordingOutput final : public CheckOutput {
 
  private:
   void Note(const char* what, std::string_view t) {
-    said.push_back({what, std::string(t), params_.p5W, info_.minutesLeft()});
+    said.push_back({what, std::string(t), params_.p5W, info_.Get(DoorInfo::kMinutesLeft)});
   }
   const MessageParams& params_;
   const DoorInfo& info_;
@@ -224,14 +224,14 @@ TEST(EventTime, CutsTheTimeLeftDownToTheEventAndSaysSoOnce) {
             "minutes.");
   EXPECT_EQ(k.out.said[0].p5W, 55);
   EXPECT_EQ(k.out.said[0].minutesLeft, 120) << "$TIME$ shows the time before the cut";
-  EXPECT_EQ(k.info.conferenceAddTime(), -65);
+  EXPECT_EQ(k.info.Get(DoorInfo::kConferenceAddTime), -65);
   EXPECT_EQ(k.checks.MinutesLeft(), 55);
 
   // Later checks keep the cut and say nothing more.
   k.clock.clock.Advance(10 * 60 * 1000);
   EXPECT_TRUE(k.checks.CheckEventTime(true));
   EXPECT_EQ(k.out.said.size(), 1u);
-  EXPECT_EQ(k.info.conferenceAddTime(), -65);
+  EXPECT_EQ(k.info.Get(DoorInfo::kConferenceAddTime), -65);
   EXPECT_EQ(k.checks.MinutesLeft(), 45);
   EXPECT_FALSE(k.checks.announcePending());
 }
@@ -289,7 +289,7 @@ TEST(Credit, WholeMinutesAreAddedAndMoreTimeIsStillBoundedByTheEvent) {
     EventCall k;
     k.checks.AddCreditSeconds(c.seconds);
     SCOPED_TRACE(c.seconds);
-    EXPECT_EQ(k.info.creditMinutes(), c.credit);
+    EXPECT_EQ(k.info.Get(DoorInfo::kCreditMinutes), c.credit);
     EXPECT_EQ(k.out.said.size(), c.eventChecked ? 1u : 0u);
     EXPECT_EQ(k.checks.MinutesLeft(), c.eventChecked ? 55 : 120 + c.credit);
   }

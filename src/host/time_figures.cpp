@@ -28,21 +28,22 @@ std::int32_t TimePart(const std::string& s, std::size_t at) {
 }  // namespace
 
 std::int16_t MinutesUsed(const DoorInfo& info, const Clock& clock) {
-  std::int32_t logon = info.logonMinute();
+  std::int32_t logon = info.Get(DoorInfo::kLogonMinute);
   return static_cast<std::int16_t>(MinuteOfCall(MinutesSinceMidnight(clock), logon) - logon);
 }
 
 std::int16_t MinutesLeft(DoorInfo& info, const Clock& clock) {
-  auto left = static_cast<std::int16_t>(info.timeLimit() - MinutesUsed(info, clock) +
-                                        info.conferenceAddTime() + info.creditMinutes() +
-                                        info.minutesAdjust());
-  info.SetSignedWord(DoorInfo::kMinutesLeft, left);
+  auto left = static_cast<std::int16_t>(info.Get(DoorInfo::kTimeLimit) - MinutesUsed(info, clock) +
+                                        info.Get(DoorInfo::kConferenceAddTime) +
+                                        info.Get(DoorInfo::kCreditMinutes) +
+                                        info.Get(DoorInfo::kMinutesAdjust));
+  info.Set(DoorInfo::kMinutesLeft, left);
   return left;
 }
 
 std::int16_t MinutesToEvent(const DoorInfo& info, const BoardSettings& board, const Clock& clock) {
   if (!board.eventActive) return 9999;
-  std::int32_t logon = info.logonMinute();
+  std::int32_t logon = info.Get(DoorInfo::kLogonMinute);
   const std::string& t = board.eventTime.str();
   std::int32_t event = MinuteOfCall(TimePart(t, 0) * 60 + TimePart(t, 3), logon);
   std::int32_t now = MinuteOfCall(MinutesSinceMidnight(clock), logon);
@@ -53,9 +54,10 @@ std::uint16_t DownloadKLeft(const DoorInfo& info, const UserRecord& user) {
   // In 64 bits: a counter near either end of its 32 bits, less a negative allowance, does not
   // fit in 32.
   const std::int64_t today =
-      info.downloadLimitK() == 32767 ? 0 : user.Counter(UserRecord::kDailyDownloadBytes);
-  const std::int64_t total =
-      (std::int64_t{info.downloadLimitK()} + std::int64_t{user.extraDownloadK()}) * 1024;
+      info.Get(DoorInfo::kDownloadLimitK) == 32767 ? 0 : user.Get(UserRecord::kDailyDownloadBytes);
+  const std::int64_t total = (std::int64_t{info.Get(DoorInfo::kDownloadLimitK)} +
+                              std::int64_t{user.Get(UserRecord::kExtraDownloadK)}) *
+                             1024;
   return static_cast<std::uint16_t>(std::clamp<std::int64_t>((total - today) / 1024, 0, 65535));
 }
 

@@ -35,7 +35,7 @@ TEST(TimeFigures, MinutesUsedAndLeftAcrossMidnight) {
     ManualClock clock({1992, 12, 2, k.hour, k.minute, 0, 0});
     EXPECT_EQ(MinutesUsed(info, clock), k.used) << k.hour << ":" << k.minute;
     EXPECT_EQ(MinutesLeft(info, clock), k.left);
-    EXPECT_EQ(info.minutesLeft(), k.left) << "stored in the image";
+    EXPECT_EQ(info.Get(DoorInfo::kMinutesLeft), k.left) << "stored in the image";
   }
 }
 
@@ -69,10 +69,10 @@ TEST(TimeFigures, DownloadAllowanceLeft) {
   std::copy(bytes.begin(), bytes.end(), user.data());
   EXPECT_EQ(DownloadKLeft(info, user), 91);
 
-  info.SetSignedWord(DoorInfo::kDownloadLimitK, 32767);  // unlimited: today's bytes ignored
+  info.Set(DoorInfo::kDownloadLimitK, 32767);  // unlimited: today's bytes ignored
   EXPECT_EQ(DownloadKLeft(info, user), 32767 + 50);
-  info.SetSignedWord(DoorInfo::kDownloadLimitK, 0);
-  user.SetWord(UserRecord::kExtraDownloadK, 0);
+  info.Set(DoorInfo::kDownloadLimitK, 0);
+  user.Set(UserRecord::kExtraDownloadK, 0);
   EXPECT_EQ(DownloadKLeft(info, user), 0) << "a negative figure gives 0";
 }
 

@@ -28,7 +28,6 @@ constexpr std::size_t kDisplayNameWidth = 78;
 constexpr std::size_t kShownNameWidth = 50;
 constexpr int kSpacerWidth = 21;
 constexpr int kOpenTemplateMax = 68;
-constexpr int kCommentWidth = 30;
 constexpr std::size_t kLongestCardAnswerRefused = 12;
 
 // A text field of a record that is in use: neither "~" nor empty.
@@ -38,16 +37,15 @@ bool Used(std::string_view field) {
 
 struct UserField {
   char digit;
-  UserRecord::Field field;
-  std::size_t width;
+  TextAt field;
 };
 
 constexpr std::array<UserField, 5> kUserFields{{
-    {'1', UserRecord::kName, 25},
-    {'2', UserRecord::kCity, 24},
-    {'3', UserRecord::kDataPhone, 13},
-    {'4', UserRecord::kHomePhone, 13},
-    {'5', UserRecord::kComment1, 30},
+    {'1', UserRecord::kName},
+    {'2', UserRecord::kCity},
+    {'3', UserRecord::kDataPhone},
+    {'4', UserRecord::kHomePhone},
+    {'5', UserRecord::kComment1},
 }};
 
 // The digit that makes type U store its answer in the second comment.
@@ -335,13 +333,12 @@ bool Questionnaire::CheckUserField() {
   // Decided for the open case: the answer is stored and accepted, since a question that can
   // never be answered would log every caller off.
   if (digit == kStoreInComment2) {
-    user_.SetText(UserRecord::kComment2, kCommentWidth, PadRight(answer, kCommentWidth));
+    user_.Set(UserRecord::kComment2, answer);
     return true;
   }
   for (const UserField& f : kUserFields) {
     if (f.digit != digit) continue;
-    const int width = static_cast<int>(f.width);
-    return PadRight(answer, width) == user_.Text(f.field, f.width);
+    return PadRight(answer, static_cast<int>(f.field.width)) == user_.Get(f.field);
   }
   return false;
 }
@@ -352,8 +349,7 @@ void Questionnaire::StoreComment() {
   if (letter == 'U' || (digit != '1' && digit != '2')) return;
   std::string text = state_.answerText.str();
   if (letter == 'V') text = answers_.CardTextForRecord(text);
-  const UserRecord::Field field = digit == '1' ? UserRecord::kComment1 : UserRecord::kComment2;
-  user_.SetText(field, kCommentWidth, PadRight(text, kCommentWidth));
+  user_.Set(digit == '1' ? UserRecord::kComment1 : UserRecord::kComment2, text);
 }
 
 }  // namespace qg

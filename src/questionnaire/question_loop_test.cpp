@@ -267,7 +267,8 @@ TEST(AskQuestion, LostCarrierEndsTheAttemptsAndRecordsNothing) {
   t.quiz.AskQuestion();
   EXPECT_TRUE(t.r.flags.logoffRequested);
   EXPECT_EQ(ReadText("LOG.TMP"), "");
-  EXPECT_EQ(t.user.comment1(), PadRight("OLD ONE", 30));  // not replaced by the lost line
+  EXPECT_EQ(t.user.Get(UserRecord::kComment1),
+            PadRight("OLD ONE", 30));  // not replaced by the lost line
 }
 
 struct CommentCase {
@@ -296,8 +297,8 @@ TEST_P(CommentStorage, AnswerGoesIntoTheCommentField) {
   t.SetQuestion(q);
   t.Answers({c.answer});
   t.quiz.AskQuestion();
-  EXPECT_EQ(t.user.comment1(), PadRight(c.comment1, 30));
-  EXPECT_EQ(t.user.comment2(), PadRight(c.comment2, 30));
+  EXPECT_EQ(t.user.Get(UserRecord::kComment1), PadRight(c.comment1, 30));
+  EXPECT_EQ(t.user.Get(UserRecord::kComment2), PadRight(c.comment2, 30));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -180,12 +180,12 @@ struct QuizRig {
         services(answerFiles, cards, state),
         quiz(r.flags, state, r.display, r.input, displayFiles, user, reporter, r.files, services) {
     caller.fullNameText = "JOHN DOE";
-    user.SetText(UserRecord::kName, 25, "JOHN DOE");
-    user.SetText(UserRecord::kCity, 24, "SPRINGFIELD, IL");
-    user.SetText(UserRecord::kDataPhone, 13, "217-555-0100");
-    user.SetText(UserRecord::kHomePhone, 13, "217-555-0199");
-    user.SetText(UserRecord::kComment1, 30, "OLD ONE");
-    user.SetText(UserRecord::kComment2, 30, "OLD TWO");
+    user.Set(UserRecord::kName, "JOHN DOE");
+    user.Set(UserRecord::kCity, "SPRINGFIELD, IL");
+    user.Set(UserRecord::kDataPhone, "217-555-0100");
+    user.Set(UserRecord::kHomePhone, "217-555-0199");
+    user.Set(UserRecord::kComment1, "OLD ONE");
+    user.Set(UserRecord::kComment2, "OLD TWO");
     r.flags.configLoaded = true;
     r.flags.classicUserMode = true;
     workLog.Open("LOG.TMP");

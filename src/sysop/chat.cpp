@@ -39,7 +39,7 @@ void Chat::SysopChat() {
 }
 
 void Chat::Open() {
-  door_.doorInfo().SetSwitch(DoorInfo::kDisplayOn, true);
+  door_.doorInfo().Set(DoorInfo::kDisplayOn, true);
   Display& display = door_.display();
   display.NewLine();
   display.NewLine();

@@ -80,8 +80,8 @@ bool FileAccess::PasswordAccepted(std::string_view shownName, std::string_view p
 
 void FileAccess::ExpertPause() {
   const std::int16_t lineCount = door_.terminalState().lineCount;
-  if (door_.userRecord().expertMode() == 'Y' || lineCount <= 1 || lineCount >= kPageStopped ||
-      door_.startFields().noPagePause) {
+  if (door_.userRecord().Get(UserRecord::kExpertMode) == 'Y' || lineCount <= 1 ||
+      lineCount >= kPageStopped || door_.startFields().noPagePause) {
     return;
   }
   door_.input().PressEnter();

@@ -64,14 +64,14 @@ void NodeStatus::NodeList() {
 void NodeStatus::ShowNode(const NodeStatusRecord& record) {
   Display& display = door_.display();
   MessageParams& params = door_.params();
-  params.p2 = record.nodeNumberText();
+  params.p2 = record.Get(NodeStatusRecord::kNodeNumber);
   display.Show("$RED$ $2$    ");
-  std::string status(NodeStatusText(record.statusCode()));
+  std::string status(NodeStatusText(record.Get(NodeStatusRecord::kStatusCode)));
   status.resize(kStatusWidth, ' ');
   display.Show("$GREEN$" + status);
-  params.p3 = TrimmedRight(record.name());
+  params.p3 = TrimmedRight(record.Get(NodeStatusRecord::kName));
   display.Show("   $CYAN$$3$");
-  const std::string city = TrimmedRight(record.city());
+  const std::string city = TrimmedRight(record.Get(NodeStatusRecord::kCity));
   if (!city.empty()) display.ShowRaw(" - " + city);
   display.ClearToEol();
   display.NewLine();
@@ -88,7 +88,8 @@ void NodeStatus::CheckChatRequests() {
   NodeStatusRecord record;
   for (std::int32_t number = 1; reader.ReadNext(record.data()); ++number) {
     // Nodes count from 1: a target without digits asks no one.
-    if (record.inUse() && thisNode > 0 && DigitsValue(record.chatTarget()) == thisNode) {
+    if (record.inUse() && thisNode > 0 &&
+        DigitsValue(record.Get(NodeStatusRecord::kChatTarget)) == thisNode) {
       AnnounceRequest(record, number);
     }
   }
@@ -105,7 +106,7 @@ bool NodeStatus::PollDue() {
 
 void NodeStatus::AnnounceRequest(const NodeStatusRecord& record, std::int32_t recordNumber) {
   Display& display = door_.display();
-  door_.params().p3 = TrimmedRight(record.name());
+  door_.params().p3 = TrimmedRight(record.Get(NodeStatusRecord::kName));
   display.EraseLine(0);
   door_.params().p5W = static_cast<std::uint16_t>(recordNumber);
   display.Show("$RED$($3$) on node ($5W$) wants to CHAT with you!");

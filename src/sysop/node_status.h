@@ -3,39 +3,31 @@
 // node k), read with the record reader. The node list shows what every node is doing; the
 // chat-request check announces a caller on another node who asks this node's sysop to chat.
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "util/byte_fields.h"
 
 namespace qg {
 
 class DisplayFiles;
 class DoorLayer;
 
-// One record's bytes, with accessors at the documented offsets.
-class NodeStatusRecord {
+// One node's record.
+class NodeStatusRecord : public ByteImage<53> {
  public:
-  static constexpr std::size_t kSize = 53;
   static constexpr int kRecordsPerBlock = 20;
 
-  std::uint8_t* data() { return bytes_.data(); }
-
-  char statusCode() const { return static_cast<char>(bytes_[0]); }
+  static constexpr CharAt kStatusCode{0};
   // The two characters whose digits name the node a chat request is meant for.
-  std::string chatTarget() const { return Bytes(0, 2); }
-  // A blank at the node number means the record is not in use.
-  bool inUse() const { return bytes_[2] != ' '; }
-  std::string nodeNumberText() const { return Bytes(2, 2); }
-  std::string name() const { return Bytes(4, 25); }
-  std::string city() const { return Bytes(29, 24); }
+  static constexpr TextAt kChatTarget{0, 2};
+  static constexpr TextAt kNodeNumber{2, 2};
+  static constexpr TextAt kName{4, 25};
+  static constexpr TextAt kCity{29, 24};
 
- private:
-  std::string Bytes(std::size_t offset, std::size_t width) const {
-    return std::string(reinterpret_cast<const char*>(bytes_.data()) + offset, width);
-  }
-  std::array<std::uint8_t, kSize> bytes_{};
+  // A blank at the node number means the record is not in use.
+  bool inUse() const { return Get(kNodeNumber)[0] != ' '; }
 };
 
 // What a node is doing, by its status code.

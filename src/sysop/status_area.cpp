@@ -131,7 +131,7 @@ void StatusArea::DrawStatus(int mode) {
   console.GotoXY(1, rows + 1);
   Writer w(console);
   w.Colour(kAreaColour);
-  if (!door_.doorInfo().SwitchOn(DoorInfo::kDisplayOn)) {
+  if (!door_.doorInfo().Get(DoorInfo::kDisplayOn)) {
     BlankLocalScreen();
     col = row = 1;
   } else if (mode == kKeyHelp) {
@@ -185,34 +185,35 @@ void StatusArea::DrawCallStatus(Writer& w) {
 
   w.Text("(");
   w.Text(values.speedText);
-  if (info.SwitchOn(DoorInfo::kErrorCorrected)) w.Text("E");
+  if (info.Get(DoorInfo::kErrorCorrected)) w.Text("E");
   w.Text(") ");
   w.Text(values.fullNameText);
   w.Text(" - ");
-  w.Text(user.city());
+  w.Text(user.Get(UserRecord::kCity));
   w.MoveTo(kCallStatusNameEnd - static_cast<int>(doorName.size()));
   w.Text(doorName);
   w.Text(" ");
-  w.Text(info.logonTime());
+  w.Text(info.Get(DoorInfo::kLogonTime));
   w.Colour(kFlagColour);
-  w.Char(info.sysopFlag());
+  w.Char(info.Get(DoorInfo::kSysopFlag));
   w.Colour(kAreaColour);
   w.Text(TimeText(door_.clock()));
   w.Text(" ");
   w.LineEnd();
 
   if (values.currentSecurity > 0) {
-    w.Text(" (" + RecordDateText(user.lastDateOn()) + ")  #On=" + WordText(user.timesOn()));
+    w.Text(" (" + RecordDateText(user.Get(UserRecord::kLastDateOn)) +
+           ")  #On=" + WordText(user.Get(UserRecord::kTimesOn)));
     w.Text("  Sec" + IntText(values.currentConference) + "=" + WordText(values.currentSecurity));
-    w.Text("  Up=" + WordText(user.uploads()) + "/" +
-           KText(user.Counter(UserRecord::kTotalUploadBytes)));
-    w.Text("  Dn=" + WordText(user.downloads()) + "/" +
-           KText(user.Counter(UserRecord::kTotalDownloadBytes)));
+    w.Text("  Up=" + WordText(user.Get(UserRecord::kUploads)) + "/" +
+           KText(user.Get(UserRecord::kTotalUploadBytes)));
+    w.Text("  Dn=" + WordText(user.Get(UserRecord::kDownloads)) + "/" +
+           KText(user.Get(UserRecord::kTotalDownloadBytes)));
   }
   w.Text("  (");
-  if (info.SwitchOn(DoorInfo::kPrinterOn)) w.Text("P");
-  if (info.SwitchOn(DoorInfo::kPageBellOn)) w.Text("B");
-  if (info.SwitchOn(DoorInfo::kCallerAlarmOn)) w.Text("A");
+  if (info.Get(DoorInfo::kPrinterOn)) w.Text("P");
+  if (info.Get(DoorInfo::kPageBellOn)) w.Text("B");
+  if (info.Get(DoorInfo::kCallerAlarmOn)) w.Text("A");
   w.Text(")");
   if (printTheCall_) w.Text("P");
   if (door_.capture().isOpen()) w.Text("F");
@@ -225,17 +226,17 @@ void StatusArea::DrawCallStatus(Writer& w) {
 void StatusArea::DrawCallerDetails(Writer& w) {
   const UserRecord& user = door_.userRecord();
   w.Text(" ");
-  w.Text(user.dataPhone());
+  w.Text(user.Get(UserRecord::kDataPhone));
   w.Text(" /  ");
-  w.Text(user.homePhone());
+  w.Text(user.Get(UserRecord::kHomePhone));
   w.Text("  E/D: ");
-  w.Text(user.expirationDate());
+  w.Text(user.Get(UserRecord::kExpirationDate));
   w.MoveTo(kLastColumn);
   w.LineEnd();
   w.Text("  C1: ");
-  w.Text(user.comment1());
+  w.Text(user.Get(UserRecord::kComment1));
   w.Text("   C2: ");
-  w.Text(user.comment2());
+  w.Text(user.Get(UserRecord::kComment2));
   w.MoveTo(kLastColumn);
 }
 

@@ -110,7 +110,7 @@ void SysopFeatures::DoKey(std::uint8_t second) {
 // Only a caller on the line can be locked out; at the node the sysop is the caller.
 void SysopFeatures::LockOut() {
   if (door_.startFields().localCall) return;
-  door_.userRecord().SetByte(UserRecord::kSecurityLevel, 0);
+  door_.userRecord().Set(UserRecord::kSecurityLevel, 0);
   door_.callerLog().ShowAndLog("Automatic Lock-Out completed!", true);
   door_.flags().logoffRequested = true;
 }
@@ -121,13 +121,13 @@ void SysopFeatures::Disconnect() {
   door_.flags().logoffRequested = true;
 }
 
-void SysopFeatures::ToggleSwitch(DoorInfo::Field field) {
+void SysopFeatures::ToggleSwitch(SwitchAt field) {
   DoorInfo& info = door_.doorInfo();
-  info.SetSwitch(field, !info.SwitchOn(field));
+  info.Set(field, !info.Get(field));
 }
 
 void SysopFeatures::TakeTime() {
-  const bool fiveLeft = door_.doorInfo().minutesLeft() >= 5;
+  const bool fiveLeft = door_.doorInfo().Get(DoorInfo::kMinutesLeft) >= 5;
   door_.timeChecks().AddCreditSeconds(fiveLeft ? -kFiveMinutes : -kOneMinute);
 }
 
@@ -152,7 +152,7 @@ void SysopFeatures::ToggleCapture() {
 
 void SysopFeatures::ToggleSysopFlag(char flag) {
   DoorInfo& info = door_.doorInfo();
-  info.SetChar(DoorInfo::kSysopFlag, info.sysopFlag() == flag ? ' ' : flag);
+  info.Set(DoorInfo::kSysopFlag, info.Get(DoorInfo::kSysopFlag) == flag ? ' ' : flag);
 }
 
 // Printing the call prints plain text: the caller's colour goes off with it.
@@ -161,7 +161,7 @@ void SysopFeatures::TogglePrintTheCall() {
   if (!printTheCall_) return;
   door_.callerValues().ansiColor = false;
   door_.terminalState().ansiColor = false;
-  door_.doorInfo().SetChar(DoorInfo::kGraphicsMode, 'N');
+  door_.doorInfo().Set(DoorInfo::kGraphicsMode, 'N');
 }
 
 void SysopFeatures::CannedAnswer(int index) {

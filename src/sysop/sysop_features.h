@@ -61,7 +61,7 @@ class SysopFeatures final : public SysopConsole {
   void DoKey(std::uint8_t second);
   void LockOut();
   void Disconnect();
-  void ToggleSwitch(DoorInfo::Field field);
+  void ToggleSwitch(SwitchAt field);
   void TakeTime();
   void ShowMemory();
   void ToggleCapture();

@@ -19,15 +19,14 @@ std::string CommentStamp(const Clock& clock) {
 void StampComment(UserRecord& user, std::string_view commentFieldLine, const Clock& clock) {
   const int field = StampedCommentField(commentFieldLine);
   if (field == 0) return;
-  user.SetText(field == 1 ? UserRecord::kComment1 : UserRecord::kComment2, 30, CommentStamp(clock));
+  user.Set(field == 1 ? UserRecord::kComment1 : UserRecord::kComment2, CommentStamp(clock));
 }
 
 void StampUsersSysComment(UsersSys& usersSys, std::string_view commentFieldLine,
                           const Clock& clock) {
   const int field = StampedCommentField(commentFieldLine);
   if (field == 0) return;
-  usersSys.SetComment(field == 1 ? UsersSys::kComment1 : UsersSys::kComment2,
-                      CommentStamp(clock) + " ");
+  usersSys.Set(field == 1 ? UsersSys::kComment1 : UsersSys::kComment2, CommentStamp(clock) + " ");
 }
 
 }  // namespace qg

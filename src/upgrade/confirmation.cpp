@@ -41,9 +41,10 @@ void Confirmation::ShowConfirmation(std::string& closingFile) {
 
 void Confirmation::LogRegistration() {
   l_.callerLog.ShowAndLog("Registered by QuizGate 3.12 at " + TimeText(l_.clock), false);
-  l_.callerLog.ShowAndLog("Old Security    = " + WordText(l_.securityOnEntry) +
-                              "       New Security    = " + WordText(l_.user.securityLevel()),
-                          false);
+  l_.callerLog.ShowAndLog(
+      "Old Security    = " + WordText(l_.securityOnEntry) +
+          "       New Security    = " + WordText(l_.user.Get(UserRecord::kSecurityLevel)),
+      false);
 }
 
 void Confirmation::ShowNewValues() {
@@ -51,10 +52,11 @@ void Confirmation::ShowNewValues() {
   l_.display.GotoXY(2, 8);
   l_.display.Show(l_.finalMessage);
   l_.display.Show("$CYAN$");
-  ShowRow(10, "Your security level is           :  " + WordText(l_.user.securityLevel()));
-  ShowRow(11, "Today your time limit is         :  " + IntText(l_.info.timeLimit()));
-  ShowRow(12,
-          "Today you may download           :  " + IntText(l_.info.downloadLimitK()) + " K bytes");
+  ShowRow(10, "Your security level is           :  " +
+                  WordText(l_.user.Get(UserRecord::kSecurityLevel)));
+  ShowRow(11, "Today your time limit is         :  " + IntText(l_.info.Get(DoorInfo::kTimeLimit)));
+  ShowRow(12, "Today you may download           :  " +
+                  IntText(l_.info.Get(DoorInfo::kDownloadLimitK)) + " K bytes");
   const std::string expiry = NewExpiry();
   if (!expiry.empty()) ShowRow(13, "Your registration will expire on :  " + ExpiryShown(expiry));
   l_.display.GotoXY(kValuesColumn, 15);
@@ -82,7 +84,7 @@ void Confirmation::ShowCredit() {
 std::string Confirmation::NewExpiry() const {
   if (l_.flags.usersSysMode) return l_.newExpiryText == kNoExpiry ? "" : l_.newExpiryText.str();
   if (l_.flags.classicUserMode) {
-    const std::string date = l_.user.expirationDate();
+    const std::string date = l_.user.Get(UserRecord::kExpirationDate);
     return date == kNoExpiry ? "" : date;
   }
   return "";
@@ -95,12 +97,12 @@ std::vector<std::string> Confirmation::UserRecordSection() const {
   const std::string expiry = NewExpiry();
   if (!expiry.empty()) lines.push_back("C: New expire date = " + ExpiryShown(expiry));
   lines.push_back("C: Old Security = " + WordText(l_.securityOnEntry));
-  lines.push_back("C: New Security = " + WordText(l_.user.securityLevel()));
-  lines.push_back("C: City, State = " + l_.user.city());
-  lines.push_back("C: Business Phone = " + l_.user.dataPhone());
-  lines.push_back("C: Home Phone = " + l_.user.homePhone());
-  lines.push_back("C: SysOp defined comment 1 = " + l_.user.comment1());
-  lines.push_back("C: SysOp defined comment 2 = " + l_.user.comment2());
+  lines.push_back("C: New Security = " + WordText(l_.user.Get(UserRecord::kSecurityLevel)));
+  lines.push_back("C: City, State = " + l_.user.Get(UserRecord::kCity));
+  lines.push_back("C: Business Phone = " + l_.user.Get(UserRecord::kDataPhone));
+  lines.push_back("C: Home Phone = " + l_.user.Get(UserRecord::kHomePhone));
+  lines.push_back("C: SysOp defined comment 1 = " + l_.user.Get(UserRecord::kComment1));
+  lines.push_back("C: SysOp defined comment 2 = " + l_.user.Get(UserRecord::kComment2));
   return lines;
 }
 

@@ -63,7 +63,7 @@ void Upgrade::ComputeExpiry() {
   std::string newDate(kNoExpiry);
   if (!Contains(period, "U")) {
     const std::string today = TodayYYMMDD(l_.clock);
-    const std::string expiry = l_.user.expirationDate();
+    const std::string expiry = l_.user.Get(UserRecord::kExpirationDate);
     DoorDate date = DateOfYYMMDD(today);
     if (HasSign(period) && expiry != kNoExpiry) {
       if (CompareYYMMDD(expiry, today) > 0) date = DateOfYYMMDD(expiry);
@@ -74,14 +74,14 @@ void Upgrade::ComputeExpiry() {
     NormaliseDate(date.year, date.month, date.day);
     newDate = DateYYMMDD(date);
   }
-  l_.user.SetText(UserRecord::kExpirationDate, 6, newDate);
+  l_.user.Set(UserRecord::kExpirationDate, newDate);
 }
 
 void Upgrade::ComputeUsersSysExpiry() {
   if (l_.flags.logoffRequested) return;
   const std::string period = UpperCased(l_.quiz.upgradeSettings.registrationPeriod);
   if (Unchanged(period)) return;
-  const std::int32_t current = l_.usersSys.expiryDay();
+  const std::int32_t current = l_.usersSys.Get(UsersSys::kExpiryDay);
   const DateTime now = l_.clock.Now();
   const std::int32_t today = DayNumber(now.month, now.day, now.year);
   std::int64_t result = 0;
@@ -93,7 +93,7 @@ void Upgrade::ComputeUsersSysExpiry() {
     result = std::int64_t{today} + DaysFromToday(period);
   }
   const auto day = static_cast<std::uint16_t>(ClampToField(result, 0, kWordMax));
-  l_.usersSys.SetExpiryDay(day);
+  l_.usersSys.Set(UsersSys::kExpiryDay, day);
   l_.newExpiryText = day > 0 ? DateYYMMDD(DateOfDayNumber(day)) : std::string(kNoExpiry);
 }
 
@@ -102,13 +102,14 @@ void Upgrade::ApplyTimeAndDownload() {
   const UpgradeSettings& s = l_.quiz.upgradeSettings;
   DoorInfo& info = l_.info;
   if (Contains(s.timeLimit, "+")) {
-    info.SetSignedWord(DoorInfo::kCreditMinutes,
-                       SignedWord(Adjusted(info.creditMinutes(), s.timeLimit)));
+    info.Set(DoorInfo::kCreditMinutes,
+             SignedWord(Adjusted(info.Get(DoorInfo::kCreditMinutes), s.timeLimit)));
   } else {
-    info.SetSignedWord(DoorInfo::kTimeLimit, SignedWord(Adjusted(info.timeLimit(), s.timeLimit)));
+    info.Set(DoorInfo::kTimeLimit,
+             SignedWord(Adjusted(info.Get(DoorInfo::kTimeLimit), s.timeLimit)));
   }
-  info.SetSignedWord(DoorInfo::kDownloadLimitK,
-                     SignedWord(Adjusted(info.downloadLimitK(), s.downloadLimit)));
+  info.Set(DoorInfo::kDownloadLimitK,
+           SignedWord(Adjusted(info.Get(DoorInfo::kDownloadLimitK), s.downloadLimit)));
 }
 
 void Upgrade::ApplyUpgrade() {
@@ -125,32 +126,36 @@ void Upgrade::ApplyUpgrade() {
 void Upgrade::UpgradeUserRecord() {
   const UpgradeSettings& s = l_.quiz.upgradeSettings;
   UserRecord& user = l_.user;
-  const std::int32_t security = l_.subscriptionExpired
-                                    ? l_.securityOnEntry
-                                    : Adjusted(user.securityLevel(), s.newSecurityLevel);
-  user.SetByte(UserRecord::kSecurityLevel,
-               static_cast<std::uint8_t>(ClampToField(security, 0, kByteMax)));
-  user.SetByte(UserRecord::kExpiredSecurityLevel,
-               static_cast<std::uint8_t>(ClampToField(
-                   Adjusted(user.expiredSecurityLevel(), s.expiredSecurityLevel), 0, kByteMax)));
-  user.SetWord(UserRecord::kExtraDownloadK,
-               static_cast<std::uint16_t>(
-                   ClampToField(Adjusted(user.extraDownloadK(), s.extraDownload), 0, kWordMax)));
+  const std::int32_t security =
+      l_.subscriptionExpired ? l_.securityOnEntry
+                             : Adjusted(user.Get(UserRecord::kSecurityLevel), s.newSecurityLevel);
+  user.Set(UserRecord::kSecurityLevel,
+           static_cast<std::uint8_t>(ClampToField(security, 0, kByteMax)));
+  user.Set(UserRecord::kExpiredSecurityLevel,
+           static_cast<std::uint8_t>(ClampToField(
+               Adjusted(user.Get(UserRecord::kExpiredSecurityLevel), s.expiredSecurityLevel), 0,
+               kByteMax)));
+  user.Set(UserRecord::kExtraDownloadK,
+           static_cast<std::uint16_t>(ClampToField(
+               Adjusted(user.Get(UserRecord::kExtraDownloadK), s.extraDownload), 0, kWordMax)));
 }
 
 void Upgrade::UpgradeUsersSys() {
   const UpgradeSettings& s = l_.quiz.upgradeSettings;
   UsersSys& sys = l_.usersSys;
-  const std::int32_t security = l_.subscriptionExpired
-                                    ? l_.securityOnEntry
-                                    : Adjusted(sys.securityLevel(), s.newSecurityLevel);
-  sys.SetSecurityLevel(SecurityLevelOfUsersSys(security));
-  sys.SetExpiredSecurityLevel(
-      SecurityLevelOfUsersSys(Adjusted(sys.expiredSecurityLevel(), s.expiredSecurityLevel)));
-  sys.SetExtraDownloadWord(static_cast<std::uint16_t>(
-      ClampToField(Adjusted(sys.extraDownloadWord(), s.extraDownload), 0, kWordMax)));
-  sys.SetDownloadField(Adjusted(sys.downloadField(), s.downloadLimit));
-  sys.SetExtraDownloadField(Adjusted(sys.extraDownloadField(), s.extraDownload));
+  const std::int32_t security =
+      l_.subscriptionExpired ? l_.securityOnEntry
+                             : Adjusted(sys.Get(UsersSys::kSecurityLevel), s.newSecurityLevel);
+  sys.Set(UsersSys::kSecurityLevel, SecurityLevelOfUsersSys(security));
+  sys.Set(UsersSys::kExpiredSecurityLevel,
+          SecurityLevelOfUsersSys(
+              Adjusted(sys.Get(UsersSys::kExpiredSecurityLevel), s.expiredSecurityLevel)));
+  sys.Set(UsersSys::kExtraDownloadWord,
+          static_cast<std::uint16_t>(ClampToField(
+              Adjusted(sys.Get(UsersSys::kExtraDownloadWord), s.extraDownload), 0, kWordMax)));
+  sys.Set(UsersSys::kDownloadField, Adjusted(sys.Get(UsersSys::kDownloadField), s.downloadLimit));
+  sys.Set(UsersSys::kExtraDownloadField,
+          Adjusted(sys.Get(UsersSys::kExtraDownloadField), s.extraDownload));
 }
 
 void Upgrade::RegisterUsersSysConferences() {
@@ -161,8 +166,8 @@ void Upgrade::RegisterUsersSysConferences() {
 void Upgrade::RegisterClassicConferences() {
   for (std::size_t n = 0; n < kClassicConferences; ++n) {
     if (!ConferenceBit(l_.quiz.conferenceSet, n)) continue;
-    SetBit(l_.user.registeredConfs(), n, true);
-    SetBit(l_.user.selectedConfs(), n, true);
+    SetBit(l_.user.Bytes(UserRecord::kRegisteredConfs).data(), n, true);
+    SetBit(l_.user.Bytes(UserRecord::kSelectedConfs).data(), n, true);
   }
 }
 

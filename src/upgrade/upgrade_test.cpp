@@ -159,19 +159,19 @@ TEST_F(UpgradeTest, ComputeUsersSysExpiryAsADayNumber) {
   };
   for (const DayCase& c : cases) {
     Today(c.today.year, c.today.month, c.today.day);
-    sys.SetExpiryDay(static_cast<std::uint16_t>(c.current));
+    sys.Set(UsersSys::kExpiryDay, static_cast<std::uint16_t>(c.current));
     newExpiryText = "XXXXXX";
     Period(c.period);
     upgrade.ComputeUsersSysExpiry();
-    EXPECT_EQ(sys.expiryDay(), c.expected) << c.what;
+    EXPECT_EQ(sys.Get(UsersSys::kExpiryDay), c.expected) << c.what;
     EXPECT_EQ(newExpiryText, c.text) << c.what;
   }
 
-  sys.SetExpiryDay(33952);
+  sys.Set(UsersSys::kExpiryDay, 33952);
   newExpiryText = "000000";
   Period("~");
   upgrade.ComputeUsersSysExpiry();
-  EXPECT_EQ(sys.expiryDay(), 33952);
+  EXPECT_EQ(sys.Get(UsersSys::kExpiryDay), 33952);
   EXPECT_EQ(newExpiryText, "000000");
   EXPECT_EQ(Expiration(), "000000");  // the caller's record is not touched in this form
 }
@@ -197,7 +197,7 @@ TEST_F(UpgradeTest, TodaysDayNumberOnTheRealClock) {
   real.ComputeUsersSysExpiry();
   const DateTime after = RealClock().Now();
   if (after.day != before.day) GTEST_SKIP() << "midnight passed during the test";
-  EXPECT_EQ(sys.expiryDay(), expected);
+  EXPECT_EQ(sys.Get(UsersSys::kExpiryDay), expected);
   char yymmdd[16];
   std::snprintf(yymmdd, sizeof yymmdd, "%02d%02d%02d", before.year % 100, before.month, before.day);
   EXPECT_EQ(newExpiryText, yymmdd);
@@ -342,11 +342,11 @@ TEST_F(UpgradeTest, UsersSysLevelsOfAnExpiredCallerAndAtTheFieldsEnds) {
   securityOnEntry = 40;
   Settings({"+10", "~", "+100", "+10", "~", "-9"});
   upgrade.ApplyUpgrade();
-  EXPECT_EQ(sys.securityLevel(), 40);
-  EXPECT_EQ(sys.expiredSecurityLevel(), 0);
-  EXPECT_EQ(sys.extraDownloadWord(), 65535);
-  EXPECT_EQ(sys.downloadField(), 2147483647);
-  EXPECT_EQ(sys.extraDownloadField(), 310);
+  EXPECT_EQ(sys.Get(UsersSys::kSecurityLevel), 40);
+  EXPECT_EQ(sys.Get(UsersSys::kExpiredSecurityLevel), 0);
+  EXPECT_EQ(sys.Get(UsersSys::kExtraDownloadWord), 65535);
+  EXPECT_EQ(sys.Get(UsersSys::kDownloadField), 2147483647);
+  EXPECT_EQ(sys.Get(UsersSys::kExtraDownloadField), 310);
 }
 
 // A highest conference replaced by a question set beyond the set's own size finds those
@@ -379,7 +379,7 @@ TEST_F(UpgradeTest, NothingChangesOnceLogoffIsRequested) {
   upgrade.ApplyTimeAndDownload();
   upgrade.ApplyUpgrade();
   EXPECT_EQ(Expiration(), "921215");
-  EXPECT_EQ(sys.expiryDay(), 0);
+  EXPECT_EQ(sys.Get(UsersSys::kExpiryDay), 0);
   EXPECT_EQ(SignedWord(info.head() + kInfoCreditMinutes), 5);
   EXPECT_EQ(SignedWord(info.head() + kInfoDownloadLimit), 1024);
   EXPECT_EQ(user.data()[kUserSecurity], 20);

@@ -85,7 +85,7 @@ void LocateUserFile(const UserFileLinks& l) {
     l.flags.classicUserMode = true;
     return;
   }
-  l.usersSys.SetUpdatedFlag(1);
+  l.usersSys.header().Set(UsersSys::Header::kUpdatedFlag, 1);
 }
 
 }  // namespace qg

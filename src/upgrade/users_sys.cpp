@@ -4,7 +4,6 @@
 
 #include "dosfile/file_layer.h"
 #include "dosfile/shared_files.h"
-#include "util/le_bytes.h"
 
 namespace qg {
 namespace {
@@ -62,13 +61,13 @@ std::int16_t UsersSys::ReadUsersSys(FileLayer& files, std::string_view path) {
 
   if (std::int16_t code = ReadExactly(files, file.get(), header_.data(), kHeaderSize))
     return Refuse(code);
-  recordSize_ = HeaderWord(kRecordSize);
+  recordSize_ = header_.Get(Header::kRecordSize);
   if (recordSize_ > kMaxRecordSize) return Refuse(kRecordTooLarge);
-  const std::size_t conferenceBytes = std::size_t{HeaderWord(kConferenceCount)} * 4;
+  const std::size_t conferenceBytes = std::size_t{header_.Get(Header::kConferenceCount)} * 4;
   const std::size_t bitFieldBytes =
-      std::size_t{HeaderWord(kBitFieldCount)} * HeaderWord(kBitFieldSize);
-  const std::size_t trailingBytes =
-      std::size_t{HeaderWord(kTrailingSizeFirst)} + HeaderWord(kTrailingSizeSecond);
+      std::size_t{header_.Get(Header::kBitFieldCount)} * header_.Get(Header::kBitFieldSize);
+  const std::size_t trailingBytes = std::size_t{header_.Get(Header::kTrailingSizeFirst)} +
+                                    header_.Get(Header::kTrailingSizeSecond);
   // Sections announced beyond the file's end are refused before anything is taken for them.
   const std::size_t announced =
       kHeaderSize + recordSize_ + conferenceBytes + bitFieldBytes + trailingBytes;
@@ -88,7 +87,7 @@ std::string UsersSys::FileBytes() const {
   auto add = [&bytes](const std::uint8_t* p, std::size_t n) {
     bytes.append(reinterpret_cast<const char*>(p), n);
   };
-  add(header_.data(), header_.size());
+  add(header_.data(), Header::kSize);
   add(record_.data(), recordSize_);
   add(conferences_.data(), conferences_.size());
   add(bitFields_.data(), bitFields_.size());
@@ -103,9 +102,9 @@ std::int16_t UsersSys::WriteUsersSys(FileLayer& files, std::string_view path) co
 }
 
 bool UsersSys::BitPosition(std::size_t fieldNumber, std::size_t bit, std::size_t* byte) const {
-  const std::size_t fieldSize = HeaderWord(kBitFieldSize);
-  if (fieldNumber < 1 || fieldNumber > HeaderWord(kBitFieldCount)) return false;
-  if (bit >= HeaderWord(kConferenceCount) || bit / 8 >= fieldSize) return false;
+  const std::size_t fieldSize = header_.Get(Header::kBitFieldSize);
+  if (fieldNumber < 1 || fieldNumber > header_.Get(Header::kBitFieldCount)) return false;
+  if (bit >= header_.Get(Header::kConferenceCount) || bit / 8 >= fieldSize) return false;
   *byte = (fieldNumber - 1) * fieldSize + bit / 8;
   return *byte < bitFields_.size();
 }
@@ -122,37 +121,6 @@ bool UsersSys::UsersSysBit(std::size_t fieldNumber, std::size_t bit) const {
   std::size_t byte = 0;
   if (!BitPosition(fieldNumber, bit, &byte)) return false;
   return (bitFields_[byte] >> (bit % 8)) & 1u;
-}
-
-std::uint16_t UsersSys::HeaderWord(HeaderField f) const {
-  return GetU16(&header_[f]);
-}
-
-std::string UsersSys::Comment(RecordField f) const {
-  return GetFixed(&record_[f], kCommentWidth);
-}
-
-void UsersSys::SetComment(RecordField f, std::string_view text) {
-  PutFixed(&record_[f], kCommentWidth, text);
-}
-
-std::uint16_t UsersSys::U16(std::size_t at) const {
-  return GetU16(&record_[at]);
-}
-std::int16_t UsersSys::S16(std::size_t at) const {
-  return GetS16(&record_[at]);
-}
-std::int32_t UsersSys::S32(std::size_t at) const {
-  return GetS32(&record_[at]);
-}
-void UsersSys::PutU16At(std::size_t at, std::uint16_t v) {
-  PutU16(&record_[at], v);
-}
-void UsersSys::PutS16At(std::size_t at, std::int16_t v) {
-  PutS16(&record_[at], v);
-}
-void UsersSys::PutS32At(std::size_t at, std::int32_t v) {
-  PutS32(&record_[at], v);
 }
 
 }  // namespace qg

@@ -14,12 +14,13 @@
 //
 // Every byte the door does not change is written back as it was read.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "util/byte_fields.h"
 
 namespace qg {
 
@@ -27,32 +28,30 @@ class FileLayer;
 
 class UsersSys {
  public:
-  static constexpr std::size_t kHeaderSize = 40;
   static constexpr std::size_t kMaxRecordSize = 218;
-  static constexpr std::size_t kCommentWidth = 31;
 
-  // The header's fields.
-  enum HeaderField : std::size_t {
-    kRecordSize = 6,
-    kConferenceCount = 8,
-    kBitFieldCount = 10,
-    kBitFieldSize = 12,
-    kTrailingSizeFirst = 31,
-    kTrailingSizeSecond = 33,
-    kUpdatedFlag = 39,
+  // The header and its fields.
+  class Header : public ByteImage<40> {
+   public:
+    static constexpr WordAt kRecordSize{6};
+    static constexpr WordAt kConferenceCount{8};
+    static constexpr WordAt kBitFieldCount{10};
+    static constexpr WordAt kBitFieldSize{12};
+    static constexpr WordAt kTrailingSizeFirst{31};
+    static constexpr WordAt kTrailingSizeSecond{33};
+    static constexpr ByteAt kUpdatedFlag{39};
   };
+  static constexpr std::size_t kHeaderSize = Header::kSize;
 
   // The fixed record's fields the door uses.
-  enum RecordField : std::size_t {
-    kSecurityLevel = 105,         // 16-bit signed
-    kComment1 = 118,              // 31 characters
-    kComment2 = 149,              // 31 characters
-    kExpiryDay = 182,             // 16-bit unsigned day number, 0 for none
-    kExpiredSecurityLevel = 184,  // 16-bit signed
-    kDownloadField = 188,         // 32-bit signed, adjusted by the daily download setting
-    kExtraDownloadField = 192,    // 32-bit signed, adjusted by the extra download setting
-    kExtraDownloadWord = 208,     // 16-bit unsigned, adjusted by the extra download setting
-  };
+  static constexpr SignedWordAt kSecurityLevel{105};
+  static constexpr TextAt kComment1{118, 31};
+  static constexpr TextAt kComment2{149, 31};
+  static constexpr WordAt kExpiryDay{182};  // a day number, 0 for none
+  static constexpr SignedWordAt kExpiredSecurityLevel{184};
+  static constexpr SignedLongAt kDownloadField{188};       // adjusted by the daily download
+  static constexpr SignedLongAt kExtraDownloadField{192};  // adjusted by the extra download
+  static constexpr WordAt kExtraDownloadWord{208};         // adjusted by the extra download
 
   // Error codes of a file that cannot be taken as it stands.
   static constexpr std::int16_t kShortFile = 100;       // a section ends before its size
@@ -75,40 +74,27 @@ class UsersSys {
   // The file as WriteUsersSys writes it.
   std::string FileBytes() const;
 
-  std::uint16_t HeaderWord(HeaderField f) const;
-  std::uint8_t updatedFlag() const { return header_[kUpdatedFlag]; }
-  void SetUpdatedFlag(std::uint8_t v) { header_[kUpdatedFlag] = v; }
+  Header& header() { return header_; }
+  const Header& header() const { return header_; }
 
-  std::int16_t securityLevel() const { return S16(kSecurityLevel); }
-  void SetSecurityLevel(std::int16_t v) { PutS16At(kSecurityLevel, v); }
-  std::int16_t expiredSecurityLevel() const { return S16(kExpiredSecurityLevel); }
-  void SetExpiredSecurityLevel(std::int16_t v) { PutS16At(kExpiredSecurityLevel, v); }
-  std::uint16_t expiryDay() const { return U16(kExpiryDay); }
-  void SetExpiryDay(std::uint16_t v) { PutU16At(kExpiryDay, v); }
-  std::int32_t downloadField() const { return S32(kDownloadField); }
-  void SetDownloadField(std::int32_t v) { PutS32At(kDownloadField, v); }
-  std::int32_t extraDownloadField() const { return S32(kExtraDownloadField); }
-  void SetExtraDownloadField(std::int32_t v) { PutS32At(kExtraDownloadField, v); }
-  std::uint16_t extraDownloadWord() const { return U16(kExtraDownloadWord); }
-  void SetExtraDownloadWord(std::uint16_t v) { PutU16At(kExtraDownloadWord, v); }
-  std::string Comment(RecordField f) const;
-  // Fills the comment with blanks and copies up to 31 characters of text into it.
-  void SetComment(RecordField f, std::string_view text);
+  // A field of the fixed record.
+  template <class Field>
+  typename Field::Value Get(const Field& field) const {
+    return record_.Get(field);
+  }
+  template <class Field>
+  void Set(const Field& field, typename Field::Input value) {
+    record_.Set(field, value);
+  }
 
  private:
   std::int16_t Refuse(std::int16_t code);
-  std::uint16_t U16(std::size_t at) const;
-  std::int16_t S16(std::size_t at) const;
-  std::int32_t S32(std::size_t at) const;
-  void PutU16At(std::size_t at, std::uint16_t v);
-  void PutS16At(std::size_t at, std::int16_t v);
-  void PutS32At(std::size_t at, std::int32_t v);
   bool BitPosition(std::size_t fieldNumber, std::size_t bit, std::size_t* byte) const;
 
-  std::array<std::uint8_t, kHeaderSize> header_{};
+  Header header_;
   // The door's copy of the record: the bytes beyond the file's record size stay zero and are
   // never written.
-  std::array<std::uint8_t, kMaxRecordSize> record_{};
+  ByteImage<kMaxRecordSize> record_;
   std::size_t recordSize_ = 0;
   std::vector<std::uint8_t> conferences_;
   std::vector<std::uint8_t> bitFields_;

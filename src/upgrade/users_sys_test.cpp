@@ -43,14 +43,14 @@ TEST_F(UsersSysTest, FieldsReadAtTheirOffsetsAndAnUnchangedFileWrittenBackByteFo
   file.extra208 = 65000;
   ASSERT_EQ(Read(file.Bytes()), 0);
   EXPECT_TRUE(sys.loaded());
-  EXPECT_EQ(sys.securityLevel(), 35);
-  EXPECT_EQ(sys.expiredSecurityLevel(), 12);
-  EXPECT_EQ(sys.expiryDay(), 33969);
-  EXPECT_EQ(sys.downloadField(), -70000);
-  EXPECT_EQ(sys.extraDownloadField(), 123456);
-  EXPECT_EQ(sys.extraDownloadWord(), 65000);
-  EXPECT_EQ(sys.Comment(UsersSys::kComment1), "FIRST COMMENT                  ");
-  EXPECT_EQ(sys.Comment(UsersSys::kComment2), "SECOND COMMENT                 ");
+  EXPECT_EQ(sys.Get(UsersSys::kSecurityLevel), 35);
+  EXPECT_EQ(sys.Get(UsersSys::kExpiredSecurityLevel), 12);
+  EXPECT_EQ(sys.Get(UsersSys::kExpiryDay), 33969);
+  EXPECT_EQ(sys.Get(UsersSys::kDownloadField), -70000);
+  EXPECT_EQ(sys.Get(UsersSys::kExtraDownloadField), 123456);
+  EXPECT_EQ(sys.Get(UsersSys::kExtraDownloadWord), 65000);
+  EXPECT_EQ(sys.Get(UsersSys::kComment1), "FIRST COMMENT                  ");
+  EXPECT_EQ(sys.Get(UsersSys::kComment2), "SECOND COMMENT                 ");
   EXPECT_EQ(WrittenBack(), file.Bytes());
 }
 
@@ -78,14 +78,14 @@ TEST_F(UsersSysTest, SectionSizesOfTheHeaderAreKept) {
 
 TEST_F(UsersSysTest, ChangedFieldsAndBitsAreTheOnlyBytesThatChange) {
   ASSERT_EQ(Read(file.Bytes()), 0);
-  sys.SetSecurityLevel(-2);
-  sys.SetExpiryDay(0x1234);
-  sys.SetExtraDownloadField(-1);
-  sys.SetComment(UsersSys::kComment2, "Via QuizGate 3.12 on  12-01-92 ");
+  sys.Set(UsersSys::kSecurityLevel, -2);
+  sys.Set(UsersSys::kExpiryDay, 0x1234);
+  sys.Set(UsersSys::kExtraDownloadField, -1);
+  sys.Set(UsersSys::kComment2, "Via QuizGate 3.12 on  12-01-92 ");
   sys.SetUsersSysBit(1, 0, true);
   sys.SetUsersSysBit(1, 13, true);
   sys.SetUsersSysBit(2, 9, true);
-  sys.SetUpdatedFlag(1);
+  sys.header().Set(UsersSys::Header::kUpdatedFlag, 1);
 
   std::string expected = file.Bytes();
   expected[39] = 1;
@@ -166,7 +166,7 @@ TEST_F(UsersSysTest, AFailedWriteIsAnErrorCodeAndLeavesTheOldFile) {
   EXPECT_EQ(sys.WriteUsersSys(files, "NODIR\\USERS.SYS"), 3);
   std::filesystem::permissions(
       dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  sys.SetSecurityLevel(99);
+  sys.Set(UsersSys::kSecurityLevel, 99);
   const std::int16_t code = sys.WriteUsersSys(files, "USERS.SYS");
   std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
   if (::geteuid() != 0) {  // root writes into any directory

@@ -159,7 +159,7 @@ TEST_F(ChatTest, AChatLeavesTheDisplayOnAndTheRestAsItWas) {
   SysopTypesIn(1000, std::string(1, kEsc));
   Chat();
   EXPECT_EQ(Count(call.CallerLog(), "Sysop CHAT active"), 1);
-  EXPECT_EQ(call.door->doorInfo().displayOn(), "-1");
+  EXPECT_EQ(call.door->doorInfo().Get(DoorInfo::kDisplayOn.text()), "-1");
   EXPECT_TRUE(call.door->flags().timeCheckSuspended) << "still suspended by the configuration";
   EXPECT_EQ(call.door->startFields().transfer.current, '0');
   EXPECT_EQ(call.Columns(25, 66, 66), "0");

@@ -64,11 +64,11 @@ TEST_F(StatusAreaTest, TheCallStatusShowsTheCallerTheDoorAndTheSwitches) {
 TEST_F(StatusAreaTest, TheSecondRowTellsEachSwitchThatIsOn) {
   ASSERT_EQ(call.Start(), -1);
   DoorInfo& info = call.door->doorInfo();
-  info.SetSwitch(DoorInfo::kPrinterOn, true);
-  info.SetSwitch(DoorInfo::kPageBellOn, true);
-  info.SetSwitch(DoorInfo::kCallerAlarmOn, false);
-  info.SetSwitch(DoorInfo::kErrorCorrected, false);
-  info.SetChar(DoorInfo::kSysopFlag, 'X');
+  info.Set(DoorInfo::kPrinterOn, true);
+  info.Set(DoorInfo::kPageBellOn, true);
+  info.Set(DoorInfo::kCallerAlarmOn, false);
+  info.Set(DoorInfo::kErrorCorrected, false);
+  info.Set(DoorInfo::kSysopFlag, 'X');
   call.door->startFields().transfer.Select('7');
   call.door->callerValues().currentSecurity = 0;  // no figures of the caller then
   call.sysop->SysopKey(scan::kAltP);              // printing the call: "P" after the bracket
@@ -197,7 +197,7 @@ TEST_F(StatusAreaTest, DrawingLeavesTheWindowCursorAndColourAsItFoundThem) {
 TEST_F(StatusAreaTest, WithTheLocalDisplayOffTheScreenIsBlankedInstead) {
   ASSERT_EQ(call.Start(), -1);
   call.door->display().ShowLine("BEFORE");
-  call.door->doorInfo().SetSwitch(DoorInfo::kDisplayOn, false);
+  call.door->doorInfo().Set(DoorInfo::kDisplayOn, false);
   status().DrawStatus(StatusArea::kCallStatus);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(call.Row(row), "") << "row " << row;
   EXPECT_EQ(call.Attr(40, 12), StatusArea::kScreenOffColour);
@@ -210,7 +210,7 @@ TEST_F(StatusAreaTest, ARecordTextCannotMoveTheCursorOutOfTheArea) {
   call.door->console().GotoXY(1, 1);
   call.door->display().ShowLine("TOP LINE");
   UserRecord& u = call.door->userRecord();
-  u.SetText(UserRecord::kComment2, 30, "A\r\nB\bC\aD");
+  u.Set(UserRecord::kComment2, "A\r\nB\bC\aD");
   status().DrawStatus(StatusArea::kCallerDetails);
   EXPECT_EQ(call.Row(1), "TOP LINE") << "nothing scrolled";
   EXPECT_EQ(call.Screen().TakeBells(), 0);

@@ -28,7 +28,7 @@ TEST_F(SysopKeys, EachSwitchKeyTogglesItsSwitchOfPcboardSys) {
   struct Case {
     const char* name;
     std::uint8_t key;
-    DoorInfo::Field field;
+    SwitchAt field;
     std::string before, once, twice;
   } cases[] = {
       {"F3 printer", scan::kF3, DoorInfo::kPrinterOn, " 0", "-1", " 0"},
@@ -38,11 +38,11 @@ TEST_F(SysopKeys, EachSwitchKeyTogglesItsSwitchOfPcboardSys) {
   };
   Start();
   for (const Case& c : cases) {
-    info().SetText(c.field, 2, c.before);
+    info().Set(c.field.text(), c.before);
     Key(c.key);
-    EXPECT_EQ(info().Text(c.field, 2), c.once) << c.name;
+    EXPECT_EQ(info().Get(c.field.text()), c.once) << c.name;
     Key(c.key);
-    EXPECT_EQ(info().Text(c.field, 2), c.twice) << c.name;
+    EXPECT_EQ(info().Get(c.field.text()), c.twice) << c.name;
   }
 }
 
@@ -60,9 +60,10 @@ TEST_F(SysopKeys, AltNAndAltXSetTheSysopFlagOrClearTheirOwn) {
   };
   Start();
   for (const Case& c : cases) {
-    info().SetChar(DoorInfo::kSysopFlag, ' ');
+    info().Set(DoorInfo::kSysopFlag, ' ');
     for (std::uint8_t k : c.keys) Key(k);
-    EXPECT_EQ(info().sysopFlag(), c.flag) << c.keys.size() << " keys ending in " << +c.keys.back();
+    EXPECT_EQ(info().Get(DoorInfo::kSysopFlag), c.flag)
+        << c.keys.size() << " keys ending in " << +c.keys.back();
   }
 }
 
@@ -77,10 +78,10 @@ TEST_F(SysopKeys, TheArrowsGiveAndTakeTheCallersMinutes) {
   };
   Start();
   for (const Case& c : cases) {
-    info().SetSignedWord(DoorInfo::kCreditMinutes, 0);
-    info().SetSignedWord(DoorInfo::kMinutesLeft, c.minutesLeft);
+    info().Set(DoorInfo::kCreditMinutes, 0);
+    info().Set(DoorInfo::kMinutesLeft, c.minutesLeft);
     Key(c.key);
-    EXPECT_EQ(info().creditMinutes(), c.credit)
+    EXPECT_EQ(info().Get(DoorInfo::kCreditMinutes), c.credit)
         << (c.key == scan::kUp ? "up" : "down") << " with " << c.minutesLeft << " left";
   }
 }
@@ -89,7 +90,7 @@ TEST_F(SysopKeys, F2LocksTheCallerOutOfARemoteCall) {
   Start();
   call.Caller();
   Key(scan::kF2);
-  EXPECT_EQ(call.door->userRecord().securityLevel(), 0);
+  EXPECT_EQ(call.door->userRecord().Get(UserRecord::kSecurityLevel), 0);
   EXPECT_TRUE(call.door->flags().logoffRequested);
   EXPECT_NE(call.Caller().find("Automatic Lock-Out completed!"), std::string::npos);
   EXPECT_EQ(call.CallerLog(), SysopCall::LogLine("      Automatic Lock-Out completed!"));
@@ -99,7 +100,7 @@ TEST_F(SysopKeys, F2InALocalCallOnlyRedrawsTheStatusArea) {
   ASSERT_EQ(call.StartLocal(), -1);
   call.sysop->DrawStatus(StatusArea::kKeyHelp);
   Key(scan::kF2);
-  EXPECT_EQ(call.door->userRecord().securityLevel(), 10);
+  EXPECT_EQ(call.door->userRecord().Get(UserRecord::kSecurityLevel), 10);
   EXPECT_FALSE(call.door->flags().logoffRequested);
   EXPECT_EQ(call.CallerLog(), "");
   EXPECT_EQ(call.sysop->status().mode(), StatusArea::kCallStatus);
@@ -144,7 +145,7 @@ TEST_F(SysopKeys, AltPPrintsTheCallInPlainText) {
   EXPECT_TRUE(call.sysop->PrintTheCall());
   EXPECT_FALSE(call.door->terminalState().ansiColor);
   EXPECT_FALSE(call.door->callerValues().ansiColor);
-  EXPECT_EQ(info().graphicsMode(), 'N');
+  EXPECT_EQ(info().Get(DoorInfo::kGraphicsMode), 'N');
   call.Caller();
   call.door->display().Show("$RED$plain");
   EXPECT_EQ(call.Caller(), "plain");
@@ -239,7 +240,7 @@ TEST_F(SysopKeys, AnExtendedKeyAtTheNodeReachesTheHandlerThroughTheKeyWait) {
   Start();
   call.Press(Extended(scan::kF3) + "A");
   EXPECT_EQ(call.door->input().GetKey(), Input::kNothing);
-  EXPECT_EQ(info().printerOn(), "-1");
+  EXPECT_EQ(info().Get(DoorInfo::kPrinterOn.text()), "-1");
   EXPECT_EQ(call.door->input().GetKey(), 'A');
 }
 

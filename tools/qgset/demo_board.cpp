@@ -74,24 +74,24 @@ std::string UsersFile() {
   std::string bytes;
   for (const DemoCaller& c : kCallers) {
     UserRecord r;
-    r.SetText(UserRecord::kName, 25, c.name);
-    r.SetText(UserRecord::kCity, 24, c.city);
-    r.SetText(UserRecord::kPassword, 12, "DEMO");
-    r.SetText(UserRecord::kDataPhone, 13, c.phone);
-    r.SetText(UserRecord::kHomePhone, 13, c.phone);
-    r.SetText(UserRecord::kLastDateOn, 6, "940101");
-    r.SetText(UserRecord::kLastTimeOn, 5, "12:00");
-    r.SetByte(UserRecord::kExpertMode, 'N');
-    r.SetText(UserRecord::kLastDirScanDate, 6, "940101");
-    r.SetByte(UserRecord::kSecurityLevel, c.security);
-    r.SetWord(UserRecord::kTimesOn, 1);
-    r.SetByte(UserRecord::kPageLength, 23);
-    r.SetText(UserRecord::kComment1, 30, "");
-    r.SetText(UserRecord::kComment2, 30, "");
-    r.SetText(UserRecord::kExpirationDate, 6, c.expires);
-    r.SetByte(UserRecord::kExpiredSecurityLevel, 10);
-    r.SetByte(UserRecord::kRegisteredConfs, 1);  // conference 0, the main board
-    r.SetByte(UserRecord::kSelectedConfs, 1);
+    r.Set(UserRecord::kName, c.name);
+    r.Set(UserRecord::kCity, c.city);
+    r.Set(UserRecord::kPassword, "DEMO");
+    r.Set(UserRecord::kDataPhone, c.phone);
+    r.Set(UserRecord::kHomePhone, c.phone);
+    r.Set(UserRecord::kLastDateOn, "940101");
+    r.Set(UserRecord::kLastTimeOn, "12:00");
+    r.Set(UserRecord::kExpertMode, 'N');
+    r.Set(UserRecord::kLastDirScanDate, "940101");
+    r.Set(UserRecord::kSecurityLevel, c.security);
+    r.Set(UserRecord::kTimesOn, 1);
+    r.Set(UserRecord::kPageLength, 23);
+    r.Set(UserRecord::kComment1, "");
+    r.Set(UserRecord::kComment2, "");
+    r.Set(UserRecord::kExpirationDate, c.expires);
+    r.Set(UserRecord::kExpiredSecurityLevel, 10);
+    r.Bytes(UserRecord::kRegisteredConfs)[0] = 1;  // conference 0, the main board
+    r.Bytes(UserRecord::kSelectedConfs)[0] = 1;
     bytes.append(reinterpret_cast<const char*>(r.data()), UserRecord::kSize);
   }
   return bytes;
