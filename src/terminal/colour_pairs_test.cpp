@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "support/case_name.h"
+
 namespace qg {
 namespace {
 
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, EnoughPairs,
                          ::testing::Values(PairCount{"Xterm64", 64}, PairCount{"Pairs65", 65},
                                            PairCount{"Xterm256", 256},
                                            PairCount{"Direct32767", 32767}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 TEST(FewPairs, ACombinationWithoutAPairKeepsItsBackgroundOrShowsReverse) {
   Terminal term(8);

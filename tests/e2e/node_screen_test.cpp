@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/call_rig.h"
+#include "support/case_name.h"
 #include "support/door_board.h"
 
 namespace qg {
@@ -122,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "Please WAIT", "Please WAIT .", ""},
         TimedWait{"FatalPause", [](LocalCall& c) { c.leaveOut = {"PCBOARD.DAT"}; },
                   "@1992-12-02 10:00:00", "", "", "(15 second delay) Press (Enter):", "", "\r"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 // ---- warnings of the start-up ----
 
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, NodeScreenColours,
                                            TerminalType{"Xterm256", "xterm-256color", true},
                                            TerminalType{"Linux", "linux", true},
                                            TerminalType{"Vt100", "vt100", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test::CaseName());
 
 }  // namespace
 }  // namespace qg
