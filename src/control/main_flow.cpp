@@ -14,6 +14,7 @@
 #include "questionnaire/questionnaire_state.h"
 #include "util/dates.h"
 #include "util/numbers.h"
+#include "util/paths.h"
 #include "util/strings.h"
 
 namespace qg {
@@ -26,7 +27,7 @@ void MainFlow::RunDoor() {
   DoorLayer& h = l_.host;
   h.InitDoorLayer();
   h.StartDoor();
-  l_.state.systemDir = UpperCased(h.startFields().homeDir.str());
+  l_.state.systemDir = DosNameCase(h.startFields().homeDir.str());
   SetDefaults();
   LeaveWhenLoggedOff();
   l_.loader.LoadConfig(h.startFields().configFile.str());

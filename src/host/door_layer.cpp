@@ -258,9 +258,10 @@ void DoorLayer::OpenLine() {
 }
 
 // The line the settings name, seen through the signals; none for a local call or a port
-// without an address.
+// without an address, nor for NONE unless COMDEV names the line.
 std::unique_ptr<LineDevice> DoorLayer::MakeLineDevice(const LineSettings& settings) {
-  if (settings.localCall || SelectPort(settings.comPort).comPort == 0) return nullptr;
+  if (settings.localCall) return nullptr;
+  if (!NamedWithoutPort(settings) && SelectPort(settings.comPort).comPort == 0) return nullptr;
   std::unique_ptr<LineDevice> device = std::move(options_.lineDevice);
   if (!device) {
     device = OpenLineDevice(settings.comdev, settings.comPort, options_.stdioIn, options_.stdioOut);

@@ -31,6 +31,10 @@ std::uint16_t AddDelta(std::uint16_t counter, std::uint32_t now, std::uint32_t b
 
 }  // namespace
 
+bool NamedWithoutPort(const LineSettings& s) {
+  return s.comPort == 0 && !s.comdev.empty();
+}
+
 SerialLine::SerialLine(LineSettings settings) : SerialLine(std::move(settings), StdioFds{}) {}
 
 SerialLine::SerialLine(LineSettings settings, StdioFds stdio)
@@ -42,7 +46,7 @@ SerialLine::SerialLine(LineSettings settings, std::unique_ptr<LineDevice> device
 SerialLine::~SerialLine() = default;
 
 bool SerialLine::HasLine() const {
-  return port_.comPort != 0 && opened_;
+  return opened_;
 }
 
 bool SerialLine::IsSerialTty() const {
@@ -63,7 +67,7 @@ void SerialLine::OpenPort() {
   port_ = SelectPort(settings_.comPort);
   rx_.Reset();
   tx_.Reset();
-  if (port_.comPort == 0) return;
+  if (port_.comPort == 0 && !NamedWithoutPort(settings_)) return;
   if (!device_) {
     device_ = OpenLineDevice(settings_.comdev, port_.comPort, stdio_.in, stdio_.out);
   }

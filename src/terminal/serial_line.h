@@ -26,6 +26,9 @@ struct LineSettings {
   std::string comdev;         // COMDEV: a device path, "stdio", "fd:N"; empty for /dev/ttyS<n-1>
 };
 
+// PCBOARD.DAT says NONE, but COMDEV names the line the board runs the door on.
+bool NamedWithoutPort(const LineSettings& s);
+
 class SerialLine {
  public:
   static constexpr std::uint16_t kRingSize = ByteRing::kSize;  // 3000
@@ -49,9 +52,11 @@ class SerialLine {
   SerialLine(const SerialLine&) = delete;
   SerialLine& operator=(const SerialLine&) = delete;
 
-  // Port selection, then the line opened, its terminal settings saved and set raw. In a local
-  // call, or when the port has no address or interrupt line, or the device cannot be opened,
-  // comPort becomes 0 and every later operation does nothing.
+  // Port selection, then the line opened, its terminal settings saved and set raw. A line that
+  // COMDEV names is opened even when PCBOARD.DAT gives no port (NONE): the sysop named it. In a
+  // local call, or without a port and COMDEV, or when the port has no address or interrupt
+  // line, or the device cannot be opened, comPort becomes 0 and every later operation does
+  // nothing.
   void OpenPort();
   // WaitSent (ring driver), then the line's terminal settings and descriptor flags put back as
   // they were found. Afterwards the direct driver is used (the descriptor stays open).

@@ -38,21 +38,30 @@ std::string DirOf(std::string_view path) {
   return Cut(dir, kMaxPath);
 }
 
+bool IsHostPath(std::string_view name) {
+  return !name.empty() && name.front() == '/';
+}
+
+std::string DosNameCase(std::string_view name) {
+  std::string named(name);
+  if (!IsHostPath(named)) UpperCase(named);
+  return named;
+}
+
 std::string JoinPath(std::string_view dir, std::string_view name) {
+  const char separator = IsHostPath(dir) ? '/' : '\\';
   std::string joined(dir);
   // An empty directory is the current one: the name alone, not a name in the root.
-  if (!joined.empty() && joined.back() != '\\') joined += '\\';
+  if (!joined.empty() && joined.back() != separator) joined += separator;
   joined += name;
-  UpperCase(joined);
-  return Cut(joined, kMaxPath);
+  return Cut(DosNameCase(joined), kMaxPath);
 }
 
 std::string JoinPath3(std::string_view a, std::string_view b, std::string_view c) {
   std::string joined(a);
   joined += b;
   joined += c;
-  UpperCase(joined);
-  return Cut(joined, kMaxPath);
+  return Cut(DosNameCase(joined), kMaxPath);
 }
 
 }  // namespace qg

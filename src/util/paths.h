@@ -9,8 +9,14 @@ namespace qg {
 
 std::string FileNameOf(std::string_view path);
 std::string DirOf(std::string_view path);
-// directory, a "\" unless it already ends in one, and the name, in upper case.
+// A name starting with "/" is a host (Linux) path rather than a DOS name.
+bool IsHostPath(std::string_view name);
+// A DOS name in upper case; a host path as it is, since Linux file names have their case.
+std::string DosNameCase(std::string_view name);
+// directory, a "\" unless it already ends in one, and the name, in upper case. In a host
+// directory the separator is "/" and the case is kept.
 std::string JoinPath(std::string_view dir, std::string_view name);
+// The three texts one after the other, in upper case unless the first is a host path.
 std::string JoinPath3(std::string_view a, std::string_view b, std::string_view c);
 
 }  // namespace qg

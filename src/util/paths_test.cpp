@@ -65,6 +65,10 @@ TEST(JoinPath, AddsABackslashOnlyWhenMissingAndUpperCases) {
       {"C:", "X", "C:\\X"},
       {"C:\\PCB", "\x84name", "C:\\PCB\\\x84NAME"},  // bytes above z stay
       {"", "quizgate.err", "QUIZGATE.ERR"},          // no directory: the current one
+      // A Linux directory keeps its case and takes a slash.
+      {"/srv/pcb", "PCBOARD.SYS", "/srv/pcb/PCBOARD.SYS"},
+      {"/srv/Pcb/", "users.sys", "/srv/Pcb/users.sys"},
+      {"/", "$DOOR.BAT", "/$DOOR.BAT"},
   };
   for (const auto& c : cases) EXPECT_EQ(JoinPath(c.dir, c.name), c.want) << c.dir;
   EXPECT_EQ(JoinPath("C:\\" + std::string(40, 'd'), std::string(20, 'n')),
@@ -76,6 +80,18 @@ TEST(JoinPath3, JoinsAsGivenInUpperCase) {
   EXPECT_EQ(JoinPath3("c:\\pcb", "news", ".1"), "C:\\PCBNEWS.1");
   EXPECT_EQ(JoinPath3(std::string(30, 'a'), std::string(30, 'b'), "c"),
             std::string(30, 'A') + std::string(20, 'B'));
+  EXPECT_EQ(JoinPath3("/srv/pcb/", "gen/", "news"), "/srv/pcb/gen/news");
+}
+
+TEST(DosNameCase, UpperCasesDosNamesOnly) {
+  const std::vector<PathCase> cases = {
+      {"c:\\pcb", "C:\\PCB"},
+      {"pcb\\x", "PCB\\X"},
+      {"\\pcb", "\\PCB"},
+      {"/srv/pcb", "/srv/pcb"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DosNameCase(c.in), c.want) << c.in;
 }
 
 }  // namespace

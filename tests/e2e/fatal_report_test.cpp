@@ -18,23 +18,7 @@ constexpr const char* kTime = "@1992-12-02 10:00:00";
 constexpr const char* kHeaderTail = " in QuizGate 3.40 of 04-01-91";
 const std::string kUsersMessage = "Error: [9,999] Can't open: C:\\PCB\\MAIN\\USERS";
 
-// A file of the board that a program's output is sent to.
-class OutputFile {
- public:
-  OutputFile(const test::DoorBoard& board, const std::string& name) : board_(board), name_(name) {
-    fd_ = ::open(board.dir.File(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  }
-  ~OutputFile() { ::close(fd_); }
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-  int fd() const { return fd_; }
-  std::string Text() const { return board_.dir.Read(name_); }
-
- private:
-  const test::DoorBoard& board_;
-  std::string name_;
-  int fd_ = -1;
-};
+using e2e::OutputFile;
 
 // A line as a terminal of 80 columns shows it: each row of it ended by a line end.
 std::string InRowsOf80(const std::string& line) {
@@ -53,7 +37,7 @@ class FatalReport : public ::testing::Test {
 TEST_F(FatalReport, ARemoteCallsReportIsCopiedToStandardErrorAndThePauseIsSkipped) {
   e2e::Terminal caller(e2e::Terminal::kCallersLine);
   board.env.Set("COMDEV", caller.SlaveName());
-  OutputFile err(board, "stderr.txt");
+  OutputFile err(board.dir.File("stderr.txt"));
   // Headless: no terminal on standard input, so no screen for the pause to be read on.
   e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB"}, kTime), e2e::Stdio{-1, -1, err.fd()});
   const e2e::Outcome e = door.Wait();
@@ -109,8 +93,8 @@ TEST_F(FatalReport, AtTheNodeTheCopyFollowsTheScreenGivenBack) {
 
 TEST_F(FatalReport, OutputCollectedInAFileMeansNobodyWatchesTheNodesScreen) {
   e2e::Terminal node(e2e::Terminal::kNodesTerminal);
-  OutputFile out(board, "stdout.txt");
-  OutputFile err(board, "stderr.txt");
+  OutputFile out(board.dir.File("stdout.txt"));
+  OutputFile err(board.dir.File("stderr.txt"));
   e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB", "LOCAL"}, kTime),
                     e2e::Stdio{node.slave(), out.fd(), err.fd()}, {"TERM=xterm"});
   const e2e::Outcome e = door.Wait();

@@ -15,6 +15,7 @@
 #include "qgset/dump.h"
 #include "qgset/help.h"
 #include "qgset/setup_check.h"
+#include "util/version.h"
 
 namespace qg {
 namespace {
@@ -181,6 +182,10 @@ int RunQgset(const std::vector<std::string>& args, std::ostream& out, std::ostre
   if (args.empty()) return Usage(err, "no command");
   if (IsHelp(args[0]) || args[0] == "help") {
     out << GeneralHelp();
+    return kQgsetDone;
+  }
+  if (args[0] == "--version") {
+    out << VersionLines("qgset");
     return kQgsetDone;
   }
   if (args[0] == "build") return RunBuild(args, out, err);

@@ -7,7 +7,7 @@ std::string_view GeneralHelp() {
        qgset dump FILE.DTA|FILE.MNU
        qgset demo DIR
        qgset check CONFIG_FILE SYSTEM_DIR
-       qgset --help | qgset COMMAND --help
+       qgset --help | qgset COMMAND --help | qgset --version
 
 qgset makes the door's question sets (.DTA) and choice files (.MNU) from a readable
 TOML source, and prints the source of an existing file.

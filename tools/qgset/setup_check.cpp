@@ -141,7 +141,7 @@ class SetupCheck {
  public:
   SetupCheck(std::string_view configFile, std::string_view systemDir)
       : configFile_(configFile),
-        systemDir_(UpperCased(systemDir)),
+        systemDir_(DosNameCase(systemDir)),
         files_(clock_, &silent_),
         config_(upgrade_) {}
 

@@ -1,0 +1,134 @@
+// The real programs as a Linux sysop meets them: --help and --version, a system directory given
+// as a Linux path, COMDEV naming the line of a board without a port in PCBOARD.DAT, and a drive
+// without its DOSDRIVE_X variable.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/call_rig.h"
+#include "support/door_board.h"
+#include "support/scratch_dir.h"
+
+namespace qg {
+namespace {
+
+constexpr const char* kTime = "@1992-12-02 10:00:00";
+
+struct InfoCase {
+  std::string name;
+  std::string program;
+  std::string argument;
+  std::string firstLine;
+};
+
+class ProgramInfo : public ::testing::TestWithParam<InfoCase> {};
+
+TEST_P(ProgramInfo, IsPrintedOnStandardOutputWithoutTouchingTheBoard) {
+  const InfoCase& c = GetParam();
+  // A board directory with the names a door would read and write, all of them left alone.
+  test::DoorBoard board;
+  board.Write();
+  const std::vector<std::string> before = board.dir.List("PCB");
+  test::ScratchDir outputs("info");
+  e2e::OutputFile out(outputs.File("stdout")), err(outputs.File("stderr"));
+  e2e::Terminal node(e2e::Terminal::kNodesTerminal);
+  e2e::Process p({std::string(QG_BINARY_DIR "/") + c.program, c.argument},
+                 e2e::Stdio{node.slave(), out.fd(), err.fd()}, {"TERM=xterm"});
+  const e2e::Outcome e = p.Wait();
+  ASSERT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 0);
+  const std::string text = out.Text();
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.firstLine) << text;
+  EXPECT_EQ(text.back(), '\n');
+  EXPECT_EQ(err.Text(), "");
+  EXPECT_EQ(board.dir.List(), (std::vector<std::string>{"PCB"}))
+      << "no $door.err, QUIZGATE.ERR or work log";
+  EXPECT_EQ(board.dir.List("PCB"), before);
+  EXPECT_EQ(board.CallerLog(), "");
+  EXPECT_EQ(node.Received(), "") << "nothing drawn at the node, no pause to wait through";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProgramInfo,
+    ::testing::Values(
+        InfoCase{"DoorHelp", "quizgate", "--help",
+                 "Usage: quizgate CONFIG_FILE SYSTEM_DIR [MODE] [LOCAL]\n"},
+        InfoCase{"DoorShortHelp", "quizgate", "-h",
+                 "Usage: quizgate CONFIG_FILE SYSTEM_DIR [MODE] [LOCAL]\n"},
+        InfoCase{"DoorVersion", "quizgate", "--version", "quizgate (QuizGate) 3.12\n"},
+        InfoCase{"ToolVersion", "qgset", "--version", "qgset (QuizGate) 3.12\n"},
+        InfoCase{"ToolHelp", "qgset", "--help", "Usage: qgset build SOURCE.toml [-o OUTPUT]\n"}),
+    [](const ::testing::TestParamInfo<InfoCase>& info) { return info.param.name; });
+
+TEST(VersionText, NamesTheCopyrightAndTheLicence) {
+  test::ScratchDir outputs("info");
+  e2e::OutputFile out(outputs.File("stdout"));
+  e2e::Process p({QG_BINARY_DIR "/quizgate", "--version"}, e2e::Stdio{-1, out.fd(), -1});
+  ASSERT_EQ(p.Wait().code, 0);
+  EXPECT_NE(out.Text().find("Copyright (c) 2026 The QuizGate developers\n"), std::string::npos);
+  EXPECT_NE(out.Text().find("MIT"), std::string::npos);
+}
+
+// A call without a configuration file goes straight to the parting screen and hands the caller
+// back with the level PCBoard passed (10): the door found and read the board.
+class LinuxBoard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    board.caller.logonMinute = 600;  // 10:00, the fake time
+    board.caller.timeLimit = 120;
+  }
+  e2e::Outcome CallWith(const std::string& systemDir) {
+    board.env.Set("COMDEV", caller.SlaveName());
+    e2e::Process door(e2e::DoorCommand({"NONE", systemDir}, kTime), e2e::Stdio{-1, -1, -1});
+    return door.Wait();
+  }
+  test::DoorBoard board;
+  e2e::Terminal caller{e2e::Terminal::kCallersLine};
+};
+
+TEST_F(LinuxBoard, ASystemDirectoryGivenAsALinuxPathIsUsedAsItIs) {
+  board.Write();
+  // A directory in lower and mixed case, which upper-casing would miss.
+  std::filesystem::create_directories(board.dir.File("srv"));
+  std::filesystem::create_directory_symlink(board.dir.File("PCB"), board.dir.File("srv/Pcb"));
+  const e2e::Outcome e = CallWith(board.dir.File("srv/Pcb"));
+  ASSERT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 10) << board.dir.Read("$door.err");
+  EXPECT_FALSE(board.dir.Exists("$door.err")) << board.dir.Read("$door.err");
+  EXPECT_TRUE(caller.WaitFor("Returning to")) << caller.Received();
+}
+
+TEST_F(LinuxBoard, ComdevNamesTheLineWhenPcboardDatSaysNone) {
+  board.datLines[51] = "NONE";
+  board.Write();
+  const e2e::Outcome e = CallWith("C:\\PCB");
+  ASSERT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 10);
+  // The caller is served on the line COMDEV names instead of being left with nothing.
+  EXPECT_TRUE(caller.WaitFor("Returning to")) << caller.Received();
+  EXPECT_FALSE(board.dir.Exists("$door.err")) << board.dir.Read("$door.err");
+}
+
+TEST_F(LinuxBoard, ADriveWithoutItsVariableIsNamedInTheReport) {
+  board.Write();
+  board.env.Unset("DOSDRIVE_C");
+  test::ScratchDir outputs("drive");
+  e2e::OutputFile err(outputs.File("stderr"));
+  board.env.Set("COMDEV", caller.SlaveName());
+  e2e::Process door(e2e::DoorCommand({"NONE", "C:\\PCB"}, kTime), e2e::Stdio{-1, -1, err.fd()});
+  const e2e::Outcome e = door.Wait();
+  ASSERT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 99);
+  const std::string message =
+      "Error: [9,990] Can't open: C:\\PCB\\PCBOARD.SYS (drive C: has no DOSDRIVE_C variable)";
+  EXPECT_NE(board.dir.Read("$door.err").find(" " + message + "\r\n"), std::string::npos)
+      << board.dir.Read("$door.err");
+  EXPECT_NE(err.Text().find(" " + message + "\n"), std::string::npos) << err.Text();
+}
+
+}  // namespace
+}  // namespace qg
