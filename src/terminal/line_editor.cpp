@@ -93,7 +93,10 @@ void Input::ActOnKey(Editing& e) {
       AddBlanks(e);
       return;
     case kCtrlK:
-      display_.CancelOutput();  // the next pass redraws the line
+      // The key wait also answers Ctrl-K for a cancel the caller's line has already done (or a
+      // redraw already asked for); cancelling again would mark "^K" twice and drop what the
+      // caller sent after the Ctrl-K. The next pass redraws the line either way.
+      if (state().lineCount < kRedrawPending) display_.CancelOutput();
       return;
     default:
       if (e.key >= 32) {

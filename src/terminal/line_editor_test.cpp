@@ -160,10 +160,8 @@ TEST(LineEditorEnd, TypingAtColumn80StartsANewLineFirst) {
 }
 
 // Ctrl-K from the caller (taken by the line driver) or from the node's keyboard cancels the
-// output; the editor then shows "^K", its prompt and what was typed again. The caller's cancel
-// is marked twice: once when the editor resets the colour after the key wait saw the pending
-// cancel, and once more for the editor's own cancel of the Ctrl-K key.
-TEST(LineEditorRedraw, CtrlKFromEitherSideRedrawsThePromptAndText) {
+// output; the editor then shows "^K" once, its prompt and what was typed again.
+TEST(LineEditorRedraw, CtrlKFromEitherSideIsMarkedOnceAndRedrawsThePromptAndText) {
   for (bool local : {false, true}) {
     InputRig r;
     r.Prompt("Name? ");
@@ -177,8 +175,7 @@ TEST(LineEditorRedraw, CtrlKFromEitherSideRedrawsThePromptAndText) {
     Text<255> text;
     r.input.InputLine(text, 20, true, false);
     EXPECT_EQ(text.str(), "ABC") << local;
-    const std::string marks = local ? "^K\r\n" : "^K\r\n^K\r\n";
-    EXPECT_EQ(r.Caller(), "AB" + marks + "\rName? ABC") << local;
+    EXPECT_EQ(r.Caller(), "AB^K\r\n\rName? ABC") << local;
   }
 }
 

@@ -65,7 +65,7 @@ TEST(ReadAnswer, ACancelWhileTypingEmptiesTheAnswerTypedSoFar) {
   r.waiter.CallerTypesAt(2000, "C\r");
   r.input.ReadAnswer(0);
   EXPECT_EQ(r.state.stackedAnswers.str(), "C");
-  EXPECT_EQ(r.Caller(), "AB^K\r\n^K\r\n\rQ? C\r\n");
+  EXPECT_EQ(r.Caller(), "AB^K\r\n\rQ? C\r\n");
 }
 
 // ---- the prompts ----

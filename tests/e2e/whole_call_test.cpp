@@ -288,6 +288,40 @@ TEST_F(WholeCall, AHangUpInTheMiddleLogsTheCallerOffWithoutUpgrade) {
   EXPECT_EQ(log.find("FAVOURITE"), npos) << log;
 }
 
+// The caller's Ctrl-K while typing an answer: the line "^K" once, then the answer's line again
+// with what was typed so far, which the caller finishes.
+TEST_F(WholeCall, ACtrlKAtAPromptIsMarkedOnceAndThePromptComesBack) {
+  WriteBoard();
+  auto door = StartRemote();
+  std::size_t at = PassTitleAndIntro();
+  at = caller.Answer("YOUR NAME?", "Jo", at);
+  ASSERT_TRUE(caller.Shows("\n  Jo\n")) << caller.Text();
+  caller.Type("\x0b");
+  ASSERT_TRUE(caller.WaitUntil([&] {
+    const std::string shown = caller.Text();
+    const std::size_t mark = shown.find("^K\n");
+    return mark != npos && shown.find("\n  Jo\n", mark) != npos;
+  })) << caller.Text();
+  caller.Type("hn\r");
+  ASSERT_NE(caller.WaitPast("FAVOURITE COLOUR?", at), npos) << caller.Received();
+
+  int marked = 0;
+  int markRow = 0;
+  for (int row = 1; row <= Terminal::kRows; ++row) {
+    if (caller.Row(row).find("^K") == npos) continue;
+    ++marked;
+    markRow = row;
+  }
+  EXPECT_EQ(marked, 1) << caller.Text();
+  ASSERT_GT(markRow, 0) << caller.Text();
+  EXPECT_EQ(caller.Row(markRow), "  Jo^K") << caller.Text();
+  int answerRow = markRow + 1;
+  while (answerRow < Terminal::kRows && caller.Row(answerRow).empty()) ++answerRow;
+  EXPECT_EQ(caller.Row(answerRow), "  John") << caller.Text();
+  caller.HangUp();
+  EXPECT_TRUE(door->Wait().exited);
+}
+
 // ---- calls that end before the upgrade, or upgrade differently ----
 
 const char* const kNameSet = R"(conferences = 9
