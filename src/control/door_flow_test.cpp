@@ -149,6 +149,7 @@ TEST(ExpiredBy, TodayCountsAsExpiredAndZerosNever) {
 }
 
 TEST_F(DoorFlow, AnsweredQuestionnaireUpgradesAndLogsInItsOrder) {
+  board.env.Set("LINEMODE", "EXACT");  // the parting screen's bytes are pinned
   Answers({"", "JOHN"});
   EXPECT_EQ(Run(), 30);
   const std::vector<std::string> expected{

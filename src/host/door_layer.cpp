@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,13 @@ constexpr std::string_view kCrLf = "\r\n";
 std::string EnvText(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? std::string(value) : std::string();
+}
+
+// LINEMODE=EXACT (in any case): the caller's line carries the exact bytes of every text, where
+// the lean line would leave out what changes nothing on the caller's screen.
+bool ExactLineWanted(std::string value) {
+  for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return value == "EXACT";
 }
 
 std::string CurrentDirectory() {
@@ -242,6 +250,7 @@ void DoorLayer::OpenLine() {
   settings.strip7 = board_.sevenBitLine;
   settings.localCall = start_.localCall;
   settings.comdev = EnvText("COMDEV");
+  settings.lean = !ExactLineWanted(EnvText("LINEMODE"));
   std::unique_ptr<LineDevice> device = MakeLineDevice(settings);
   if (device) {
     line_.emplace(settings, std::move(device));

@@ -481,12 +481,16 @@ class DoorOnPty : public ::testing::Test {
 TEST_F(DoorOnPty, AHangUpDuringAWaitEndsTheCallAsALostCarrier) {
   Start();
   door->display().ShowLine("Your answer?");
-  ASSERT_TRUE(CallerSees("Your answer?"));
-  Soon([this] {
+  // The line sends what the door showed at the latest when the door waits for the key.
+  bool seen = false;
+  Soon([this, &seen] {
+    seen = CallerSees("Your answer?");
     ::close(pty.master);
     pty.master = -1;
   });
   EXPECT_EQ(door->input().GetKey(), 227);
+  helper.join();
+  EXPECT_TRUE(seen);
   EXPECT_TRUE(door->flags().logoffRequested);
   EXPECT_EQ(board.CallerLog(), test::DoorBoard::LogLine("      Carrier Lost ..."));
 }

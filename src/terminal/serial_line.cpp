@@ -78,12 +78,18 @@ void SerialLine::OpenPort() {
     return;
   }
   opened_ = true;
+  if (settings_.lean) lean_.emplace();
   RaiseDtr();
   lastCounters_ = device_->ErrorCounts().value_or(LineCounters{});
   rx_.Reset();
 }
 
 void SerialLine::ClosePort() {
+  if (lean_ && HasLine() && !closed_ && !hungUp_) {
+    leanOut_.clear();
+    lean_->Settle(leanOut_);
+    SendBytes(leanOut_);
+  }
   FlushOutput();
   if (HasLine() && !closed_) {
     if (!settings_.serialBios) WaitSent();
@@ -98,14 +104,25 @@ void SerialLine::ClosePort() {
 void SerialLine::Pump() {
   if (!HasLine() || hungUp_ || pumping_) return;
   pumping_ = true;
+  ReceiveNow();
+  if (!settings_.serialBios) TransmitAvailable();
+  pumping_ = false;
+}
+
+void SerialLine::PumpReceived() {
+  if (!HasLine() || hungUp_ || pumping_) return;
+  pumping_ = true;
+  ReceiveNow();
+  pumping_ = false;
+}
+
+void SerialLine::ReceiveNow() {
   if (settings_.serialBios) {
     PollDirect();
   } else {
     CountLineErrors();
     ReceiveAvailable();
-    TransmitAvailable();
   }
-  pumping_ = false;
 }
 
 void SerialLine::CountLineErrors() {
@@ -228,8 +245,19 @@ void SerialLine::WaitRoom() {
 void SerialLine::SendText(std::string_view text) {
   pauseChar_ = kCtrlS;
   if (!HasLine() || hungUp_) return;
+  if (!lean_) {
+    SendBytes(text);
+    return;
+  }
+  leanOut_.clear();
+  lean_->Pass(text, leanOut_);
+  SendBytes(leanOut_);
+}
+
+void SerialLine::SendBytes(std::string_view text) {
+  if (text.empty()) return;
   if (settings_.serialBios) {
-    if (!collecting()) {
+    if (!Staging()) {
       SendDirect(text);
       return;
     }
@@ -244,7 +272,7 @@ void SerialLine::SendText(std::string_view text) {
     if (tx_.count() > kHighWater) WaitTxDownTo(kLowWater);
     if (tx_.count() > kHighWater) return;  // stalled without a carrier: the text is lost
     tx_.PutSpan(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
-    if (!collecting() || tx_.count() >= kRingStageSize) Kick();
+    if (!Staging() || tx_.count() >= kRingStageSize) Kick();
   }
 }
 
@@ -252,7 +280,8 @@ void SerialLine::CollectOutput(bool on) {
   collecting_ += on ? 1 : -1;
   if (collecting_ <= 0) {
     collecting_ = 0;
-    FlushOutput();
+    // The lean line keeps what was collected for the door's next wait.
+    if (!lean_) FlushOutput();
   }
 }
 
@@ -327,8 +356,14 @@ std::uint8_t SerialLine::ReadChar() {
 bool SerialLine::CarrierPresent() {
   if (!HasLine()) return false;
   // While output is collected the line is looked at when the stage goes out; a hang-up is
-  // seen then.
-  if (!collecting()) Pump();
+  // seen then. The lean line looks at it, but keeps what it stages for the door's next wait.
+  if (!collecting()) {
+    if (lean_) {
+      PumpReceived();
+    } else {
+      Pump();
+    }
+  }
   if (hungUp_) return false;
   if (!device_->IsSerialTty()) return true;
   std::optional<int> lines = device_->ModemLines();
@@ -339,6 +374,8 @@ void SerialLine::CancelRings() {
   rx_.Reset();
   tx_.Reset();
   stage_.clear();
+  // What the emptied ring held never reached the caller.
+  if (lean_) lean_->Forget();
 }
 
 // ---- modem lines ----

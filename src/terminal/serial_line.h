@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "terminal/byte_ring.h"
 #include "terminal/com_port.h"
+#include "terminal/lean_line.h"
 #include "terminal/line_device.h"
 
 namespace qg {
@@ -23,7 +25,10 @@ struct LineSettings {
   bool ignoreCts = false;     // send without waiting for clear-to-send
   bool strip7 = false;        // a 7-bit line: the ring driver clears bit 7 of what it reads
   bool localCall = false;     // no caller on a line: nothing is opened
-  std::string comdev;         // COMDEV: a device path, "stdio", "fd:N"; empty for /dev/ttyS<n-1>
+  // The lean line: no byte that changes nothing on the caller's screen, and a prompt's output
+  // collected into one write before the door waits for a key. Off: the exact bytes.
+  bool lean = false;
+  std::string comdev;  // COMDEV: a device path, "stdio", "fd:N"; empty for /dev/ttyS<n-1>
 };
 
 // PCBOARD.DAT says NONE, but COMDEV names the line the board runs the door on.
@@ -66,7 +71,8 @@ class SerialLine {
   // While output is collected, sent text is staged and leaves the door in larger writes: when
   // the stage fills, before the line is read or waited on, at ClosePort, and when collecting
   // ends. The line is looked at for received bytes (Ctrl-S, Ctrl-K, a hang-up) when the stage
-  // goes out. Calls nest; what the caller receives, and its order, stay the same.
+  // goes out. Calls nest; what the caller receives, and its order, stay the same. The lean line
+  // stages all the time: what the door sends goes out when it reads or waits on the line.
   void CollectOutput(bool on);
   bool collecting() const { return collecting_ > 0; }
   // Sends what is staged: as far as the line takes it now (ring driver), or wholly as a send
@@ -110,6 +116,10 @@ class SerialLine {
 
  private:
   bool HasLine() const;
+  bool Staging() const { return collecting_ > 0 || lean_.has_value(); }
+  // The receiving half of Pump.
+  void PumpReceived();
+  void ReceiveNow();
   bool MayTransmit();
   void ReceiveStep(std::uint8_t byte);
   void StoreReceived(std::uint8_t byte);
@@ -121,6 +131,7 @@ class SerialLine {
   void WaitForLine(bool forWrite);
   void WaitTxDownTo(std::uint16_t mark);
   void Kick();
+  void SendBytes(std::string_view bytes);
   void SendDirect(std::string_view text);
   void FlushStage();
   void PollDirect();
@@ -144,6 +155,9 @@ class SerialLine {
   int collecting_ = 0;
   // The direct driver's staged text while output is collected (the ring driver stages in tx_).
   std::string stage_;
+  // The lean line's filter, and what it lets through of one text.
+  std::optional<LeanLine> lean_;
+  std::string leanOut_;
 };
 
 // Collects the line's output for the lifetime of the object (a display file shown, say).

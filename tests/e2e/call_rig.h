@@ -116,6 +116,29 @@ class Terminal {
     }
     return VTermScreenCell{};
   }
+  // Every cell of the screen as it stands, row by row: each cell's character with its colours
+  // and attributes (foreground/background as the terminal holds them, b bold, k blink,
+  // r reverse, u underline), so that two screens compare cell for cell and colour for colour.
+  std::vector<std::string> Cells() {
+    Feed();
+    std::vector<std::string> rows;
+    for (int row = 1; row <= kRows; ++row) {
+      std::string s;
+      for (int col = 1; col <= kCols; ++col) {
+        const VTermScreenCell cell = CellShown(row, col);
+        const std::uint32_t ch = cell.chars[0];
+        s += ch == 0 ? ' ' : ch < 256 ? static_cast<char>(ch) : '?';
+        s += '{' + ColourText(cell.fg) + '/' + ColourText(cell.bg);
+        if (cell.attrs.bold) s += 'b';
+        if (cell.attrs.blink) s += 'k';
+        if (cell.attrs.reverse) s += 'r';
+        if (cell.attrs.underline) s += 'u';
+        s += '}';
+      }
+      rows.push_back(s);
+    }
+    return rows;
+  }
   // Where the cursor stands.
   VTermPos Cursor() {
     Feed();
@@ -156,6 +179,12 @@ class Terminal {
     }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
+  }
+  static std::string ColourText(const VTermColor& c) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&c) || VTERM_COLOR_IS_DEFAULT_BG(&c)) return "d";
+    if (VTERM_COLOR_IS_INDEXED(&c)) return std::to_string(c.indexed.idx);
+    return std::to_string(c.rgb.red) + "," + std::to_string(c.rgb.green) + "," +
+           std::to_string(c.rgb.blue);
   }
   // What arrived since the last look goes to the emulator.
   void Feed() {

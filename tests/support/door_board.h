@@ -59,7 +59,7 @@ class DoorBoard {
 
   DoorBoard() {
     for (const char* name : {"COMDEV", "CAPFILE", "PRODEBUG", "RETRY_COUNT", "COMSPEC", "LPTDEV",
-                             "COMBASE", "COMIRQ", "PCB", "OVCRT", "PCBNODE"}) {
+                             "COMBASE", "COMIRQ", "PCB", "OVCRT", "PCBNODE", "LINEMODE"}) {
       env.Unset(name);
     }
     env.Set("DOSDRIVE_C", dir.path());

@@ -44,6 +44,7 @@ namespace qg::inputrig {
 struct LineTraffic {
   std::deque<std::uint8_t> incoming;
   std::string sent;
+  std::vector<std::string> writes;  // what each write of the door carried
   bool hungUp = false;
   // The caller hangs up once this many bytes have reached them.
   std::size_t hangUpAfterSent = static_cast<std::size_t>(-1);
@@ -68,6 +69,7 @@ class ScriptedLineDevice final : public LineDevice {
   Transfer Write(const std::uint8_t* buf, std::size_t n) override {
     if (t_->hungUp) return Transfer{0, true};
     t_->sent.append(reinterpret_cast<const char*>(buf), n);
+    t_->writes.emplace_back(reinterpret_cast<const char*>(buf), n);
     if (t_->sent.size() >= t_->hangUpAfterSent) t_->hungUp = true;
     return Transfer{n, false};
   }
@@ -264,10 +266,11 @@ inline LineSettings RemoteLine() {
 }
 
 struct InputRig {
-  explicit InputRig(DateTime start = {1992, 12, 31, 12, 0, 0, 0})
+  explicit InputRig(DateTime start = {1992, 12, 31, 12, 0, 0, 0},
+                    LineSettings lineSettings = RemoteLine())
       : clock(start),
         traffic(std::make_shared<LineTraffic>()),
-        line(RemoteLine(), std::make_unique<ScriptedLineDevice>(traffic)),
+        line(lineSettings, std::make_unique<ScriptedLineDevice>(traffic)),
         console(clock),
         sysop(clock),
         output(state, line, console, host, sysop),

@@ -88,6 +88,7 @@ TEST(ChatKeys, TheCallersKeysAreShownWithTheWordWrapAndTheEditingKeys) {
 
 TEST_F(ChatTest, EachSideTypesInItsOwnColour) {
   call.board.caller.graphicsMode = 'Y';
+  call.board.env.Set("LINEMODE", "EXACT");  // each key's colour code is the point
   Start();
   call.Type("a");
   SysopTypesIn(1000, "b");

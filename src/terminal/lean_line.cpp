@@ -1,0 +1,275 @@
+#include "terminal/lean_line.h"
+
+namespace qg {
+
+namespace {
+
+constexpr char kEsc = 27;
+constexpr char kBel = 7;
+constexpr char kBs = 8;
+constexpr char kCr = 13;
+constexpr char kFf = 12;
+// A sequence longer than this is no colour or cursor code of the door's; it goes out as it is.
+constexpr std::size_t kLongestRead = 32;
+
+bool IsFinal(char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+
+bool IsIntermediate(char c) {
+  return c >= 0x20 && c <= 0x2F;
+}
+
+// Cursor movements: they draw nothing and leave the pen alone.
+bool MovesCursor(char final) {
+  switch (final) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'f':
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AddParameter(std::string& code, int n) {
+  if (code.size() > 2) code += ';';
+  code += std::to_string(n);
+}
+
+}  // namespace
+
+std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen,
+                                         const std::vector<int>& parameters) {
+  // ESC [ m is ESC [ 0 m.
+  const std::vector<int> resetOnly{0};
+  for (int p : parameters.empty() ? resetOnly : parameters) {
+    if (p == 0) {
+      pen = Pen{};
+    } else if (!pen) {
+      return std::nullopt;
+    } else if (p == 1) {
+      pen->bold = true;
+    } else if (p == 5) {
+      pen->blink = true;
+    } else if (p >= 30 && p <= 37) {
+      pen->fg = static_cast<std::int8_t>(p - 30);
+    } else if (p >= 40 && p <= 47) {
+      pen->bg = static_cast<std::int8_t>(p - 40);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return pen;
+}
+
+std::string ColourCodeBetween(std::optional<Pen> from, const Pen& to) {
+  // Bold and blink can only be switched off, and the default colours only had back, by a
+  // reset: every terminal of the door's callers knows 0, 1, 5, 30-37 and 40-47, not the rest.
+  const bool additive = from && (to.bold || !from->bold) && (to.blink || !from->blink) &&
+                        (to.fg == from->fg || to.fg >= 0) && (to.bg == from->bg || to.bg >= 0);
+  std::string code{kEsc, '['};
+  const Pen base = additive ? *from : Pen{};
+  if (!additive) AddParameter(code, 0);
+  if (to.bold && !base.bold) AddParameter(code, 1);
+  if (to.blink && !base.blink) AddParameter(code, 5);
+  if (to.fg != base.fg) AddParameter(code, 30 + to.fg);
+  if (to.bg != base.bg) AddParameter(code, 40 + to.bg);
+  code += 'm';
+  return code;
+}
+
+void LeanLine::Pass(std::string_view text, std::string& out) {
+  for (char c : text) {
+    switch (reading_) {
+      case Reading::Text:
+        TakeText(c, out);
+        break;
+      case Reading::Escape:
+        TakeEscape(c, out);
+        break;
+      case Reading::Csi:
+        TakeCsi(c, out);
+        break;
+      case Reading::PassingCsi:
+      case Reading::PassingEscape:
+        TakePassingThrough(c, out);
+        break;
+    }
+  }
+}
+
+void LeanLine::Settle(std::string& out) {
+  // A sequence the door never finished: the caller gets it as it came.
+  if (reading_ == Reading::Escape || reading_ == Reading::Csi)
+    GiveUpSequence(std::nullopt, out, Reading::Text);
+  SendPen(out);
+}
+
+void LeanLine::Forget() {
+  sent_.reset();
+  cleared_ = false;
+}
+
+void LeanLine::TakeText(char c, std::string& out) {
+  switch (c) {
+    case kEsc:
+      sequence_.assign(1, c);
+      reading_ = Reading::Escape;
+      return;
+    case kBel:
+      out += c;  // rings; the screen stays as it is
+      return;
+    case kCr:
+    case kBs:
+      out += c;  // the cursor moves, nothing is drawn
+      cleared_ = false;
+      return;
+    case kFf:
+      // A form feed after a clear leaves the screen blank: on the terminals that take it as a
+      // clear of its own, and on those that take it as a line feed.
+      SendPen(out);
+      out += c;
+      cleared_ = cleared_ && sent_ == clearedPen_;
+      return;
+    default:
+      SendPen(out);
+      out += c;
+      cleared_ = false;
+      return;
+  }
+}
+
+void LeanLine::TakeEscape(char c, std::string& out) {
+  if (c == '[') {
+    sequence_ += c;
+    reading_ = Reading::Csi;
+    return;
+  }
+  // ESC, intermediates, one final byte: another kind of sequence.
+  GiveUpSequence(c, out, IsIntermediate(c) ? Reading::PassingEscape : Reading::Text);
+}
+
+void LeanLine::TakeCsi(char c, std::string& out) {
+  if ((c >= '0' && c <= '9') || c == ';') {
+    sequence_ += c;
+    if (sequence_.size() > kLongestRead) GiveUpSequence(std::nullopt, out, Reading::PassingCsi);
+    return;
+  }
+  if (IsFinal(c)) {
+    EndCsi(c, out);
+    return;
+  }
+  GiveUpSequence(c, out, Reading::PassingCsi);
+}
+
+void LeanLine::TakePassingThrough(char c, std::string& out) {
+  out += c;
+  const bool ends = reading_ == Reading::PassingCsi ? IsFinal(c) : c >= 0x30 && c <= 0x7E;
+  if (ends) reading_ = Reading::Text;
+}
+
+// A sequence of a kind the line does not read: it goes out as it came, after the pen the door
+// had set, and the pen is unknown afterwards. The rest of it (reading next) follows as it comes.
+void LeanLine::GiveUpSequence(std::optional<char> c, std::string& out, Reading next) {
+  SendPen(out);
+  out += sequence_;
+  if (c) out += *c;
+  sequence_.clear();
+  Unknown();
+  reading_ = next;
+}
+
+void LeanLine::EndCsi(char final, std::string& out) {
+  reading_ = Reading::Text;
+  if (final == 'm') {
+    TakeColourCode(out);
+  } else if (final == 'J' || final == 'K') {
+    TakeErase(final, out);
+  } else if (MovesCursor(final)) {
+    out += sequence_;
+    out += final;
+    cleared_ = false;
+  } else if (final == 's') {
+    // A saved cursor takes the pen with it on some terminals: the door's pen goes out first.
+    SendPen(out);
+    out += sequence_;
+    out += final;
+    cleared_ = false;
+  } else {
+    // A restored cursor brings a saved pen back on some terminals, and other sequences are
+    // not the line's to judge: the door's pen goes out first, and is unknown afterwards.
+    SendPen(out);
+    out += sequence_;
+    out += final;
+    Unknown();
+  }
+  sequence_.clear();
+}
+
+void LeanLine::TakeColourCode(std::string& out) {
+  std::vector<int> parameters;
+  std::optional<Pen> next;
+  if (ParametersRead(parameters)) next = ApplyColourParameters(wanted_, parameters);
+  if (next) {
+    wanted_ = next;  // held until something is drawn
+    return;
+  }
+  SendPen(out);
+  out += sequence_;
+  out += 'm';
+  Unknown();
+}
+
+void LeanLine::TakeErase(char final, std::string& out) {
+  const bool whole = final == 'J' && sequence_ == "\x1B[2";
+  if (whole && RepeatsTheClear()) return;
+  SendPen(out);
+  out += sequence_;
+  out += final;
+  // Erased cells take the background of the pen.
+  cleared_ = whole && sent_.has_value();
+  if (cleared_) clearedPen_ = *sent_;
+}
+
+bool LeanLine::RepeatsTheClear() const {
+  return cleared_ && wanted_ && *wanted_ == clearedPen_;
+}
+
+// Brings the caller's pen to the one the door has set, when it is not there.
+void LeanLine::SendPen(std::string& out) {
+  if (!wanted_ || sent_ == wanted_) return;
+  out += ColourCodeBetween(sent_, *wanted_);
+  sent_ = wanted_;
+}
+
+void LeanLine::Unknown() {
+  sent_.reset();
+  wanted_.reset();
+  cleared_ = false;
+}
+
+bool LeanLine::ParametersRead(std::vector<int>& parameters) const {
+  // sequence_ is ESC [ followed by digits and semicolons.
+  int n = 0;
+  bool any = false;
+  for (std::size_t i = 2; i < sequence_.size(); ++i) {
+    const char c = sequence_[i];
+    if (c == ';') {
+      parameters.push_back(n);
+      n = 0;
+      any = true;
+      continue;
+    }
+    n = n * 10 + (c - '0');
+    if (n > 255) return false;
+    any = true;
+  }
+  if (any) parameters.push_back(n);
+  return true;
+}
+
+}  // namespace qg

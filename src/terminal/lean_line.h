@@ -1,0 +1,82 @@
+#pragma once
+// The lean line: what the door sends to the caller, less the bytes that change nothing on the
+// caller's screen. It follows the caller's colour (the pen of the caller's terminal) through
+// every byte sent, escape sequences copied from display files included, and
+//
+// - holds a colour code back until a character is drawn, and then sends one short code that
+//   brings the caller's pen where the door has set it, or none when the pen is there already:
+//   a colour code that repeats the one in force, or that a later one replaces before anything
+//   is drawn, never reaches the line;
+// - drops a clear screen that repeats the one before it with nothing drawn between (only
+//   colour codes and the form feed of @CLS@ between, and the same colour in force);
+// - passes every other sequence as it is. After a sequence whose effect on the pen it cannot
+//   be sure of (an attribute it does not know, a restored cursor, a sequence of a kind it
+//   does not read), it knows the pen no longer and sends the door's next colour code.
+//
+// The caller's screen is the same, cell for cell and colour for colour, as with the exact
+// bytes; only what the terminal would do with no visible effect is left out.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qg {
+
+// The part of a terminal's pen that the door's colour codes set: foreground and background
+// (0-7 as ANSI numbers them, -1 the terminal's default), bold and blink.
+struct Pen {
+  std::int8_t fg = -1;
+  std::int8_t bg = -1;
+  bool bold = false;
+  bool blink = false;
+  friend bool operator==(const Pen&, const Pen&) = default;
+};
+
+// The parameters of ESC [ ... m applied to a pen; nothing when one of them is an attribute the
+// pen does not hold, or when the pen was not known and no reset (0) came first.
+std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen,
+                                         const std::vector<int>& parameters);
+
+// The shortest colour code (ESC [ ... m, with the parameters 0, 1, 5, 30-37, 40-47 only) that
+// brings a terminal from pen from (unknown: nothing) to pen to.
+std::string ColourCodeBetween(std::optional<Pen> from, const Pen& to);
+
+class LeanLine {
+ public:
+  // Appends to out what of text the caller needs.
+  void Pass(std::string_view text, std::string& out);
+  // The door hands the line back: the colour it has set and not yet sent goes out, so that
+  // the caller's terminal is left in the colour the door left it in.
+  void Settle(std::string& out);
+  // Bytes already passed may not have reached the caller (a cancel emptied the rings): the
+  // caller's pen and screen are no longer known.
+  void Forget();
+
+ private:
+  // A sequence (ESC and what follows) is read before anything of it goes out.
+  enum class Reading { Text, Escape, Csi, PassingCsi, PassingEscape };
+
+  void TakeText(char c, std::string& out);
+  void TakeEscape(char c, std::string& out);
+  void TakeCsi(char c, std::string& out);
+  void TakePassingThrough(char c, std::string& out);
+  void GiveUpSequence(std::optional<char> c, std::string& out, Reading next);
+  void EndCsi(char final, std::string& out);
+  void TakeColourCode(std::string& out);
+  void TakeErase(char final, std::string& out);
+  bool RepeatsTheClear() const;
+  void SendPen(std::string& out);
+  void Unknown();
+  bool ParametersRead(std::vector<int>& parameters) const;
+
+  Reading reading_ = Reading::Text;
+  std::string sequence_;       // the sequence read so far, ESC included
+  std::optional<Pen> sent_;    // the caller's pen; nothing while unknown
+  std::optional<Pen> wanted_;  // the pen the door's bytes have set; nothing while unknown
+  bool cleared_ = false;       // the screen is blank from a clear, nothing drawn since
+  Pen clearedPen_;             // the pen the clear blanked the screen with
+};
+
+}  // namespace qg

@@ -1,0 +1,187 @@
+// The lean line's filter: which bytes of the door's output reach the caller. Expected outputs
+// are written out by hand from what an ANSI terminal does with each byte.
+
+#include "terminal/lean_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qg {
+namespace {
+
+struct FilterCase {
+  const char* name;
+  std::vector<std::string> texts;  // sent one after the other
+  std::string expected;            // what the caller receives
+};
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LeanFilter : public ::testing::TestWithParam<FilterCase> {};
+
+TEST_P(LeanFilter, SendsOnlyWhatChangesTheScreen) {
+  LeanLine lean;
+  std::string out;
+  for (const std::string& t : GetParam().texts) lean.Pass(t, out);
+  EXPECT_EQ(out, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeanFilter,
+    ::testing::Values(
+        FilterCase{
+            "ARepeatedColourIsDropped", {"\x1b[0;1;33mA", "\x1b[0;1;33mB"}, "\x1b[0;1;33mAB"},
+        FilterCase{"AColourReplacedBeforeAnythingIsDrawnNeverGoesOut",
+                   {"\x1b[0;1;31m", "\x1b[0m", "\x1b[0;1;32mA"},
+                   "\x1b[0;1;32mA"},
+        FilterCase{"AnAddedColourGoesOutAlone",
+                   {"\x1b[0;1;31mA", "\x1b[0;1;33;44mB"},
+                   "\x1b[0;1;31mA\x1b[33;44mB"},
+        FilterCase{"BoldSwitchedOffNeedsAReset",
+                   {"\x1b[0;1;31mA", "\x1b[0;31mB"},
+                   "\x1b[0;1;31mA\x1b[0;31mB"},
+        FilterCase{"TheDefaultColoursComeBackByAReset",
+                   {"\x1b[0;1;31mA", "\x1b[0;1mB", "\x1b[mC"},
+                   "\x1b[0;1;31mA\x1b[0;1mB\x1b[0mC"},
+        FilterCase{"ATypedKeyInTheColourInForceIsTheKeyAlone",
+                   {"\x1b[0;37;40m", "s", "\x1b[0;37;40m", "p", "\x1b[0;37;40m", "r"},
+                   "\x1b[0;37;40mspr"},
+        FilterCase{"BellCarriageReturnAndBackspaceLeaveTheColourWaiting",
+                   {"\x1b[0mA", "\x1b[0;1;31m", "\r\a\x08", "\x1b[0mB"},
+                   "\x1b[0mA\r\a\x08"
+                   "B"},
+        FilterCase{
+            "ALineFeedTakesTheColourAlong", {"\x1b[0mA", "\x1b[0;44m", "\n"}, "\x1b[0mA\x1b[44m\n"},
+        FilterCase{"ACursorMoveLeavesTheColourWaiting",
+                   {"\x1b[0;1;31m", "\x1b[5;10f", "\x1b[HA"},
+                   "\x1b[5;10f\x1b[H\x1b[0;1;31mA"},
+        FilterCase{"AnEraseTakesTheColourAlong",
+                   {"\x1b[0mA", "\x1b[0;44m", "\x1b[K"},
+                   "\x1b[0mA\x1b[44m\x1b[K"},
+        FilterCase{"ARepeatedClearScreenIsDropped",
+                   {"\x1b[0m\x1b[2J", "\x1b[0m", "\x1b[2J", "A"},
+                   "\x1b[0m\x1b[2JA"},
+        FilterCase{"TheFormFeedOfARepeatedClearStays",
+                   {"\x1b[0m\x1b[2J\x0c", "\x1b[2J\x0c"},
+                   "\x1b[0m\x1b[2J\x0c\x0c"},
+        FilterCase{"AClearInAnotherColourStays",
+                   {"\x1b[0m\x1b[2J", "\x1b[0;44m\x1b[2J"},
+                   "\x1b[0m\x1b[2J\x1b[44m\x1b[2J"},
+        FilterCase{"AClearAfterSomethingDrawnStays",
+                   {"\x1b[0m\x1b[2J", "A", "\x1b[2J"},
+                   "\x1b[0m\x1b[2JA\x1b[2J"},
+        FilterCase{"AClearAfterACursorMoveStays",
+                   {"\x1b[0m\x1b[2J", "\x1b[5;1H", "\x1b[2J"},
+                   "\x1b[0m\x1b[2J\x1b[5;1H\x1b[2J"},
+        FilterCase{"AClearWhileTheColourIsUnknownStays", {"\x1b[2J", "\x1b[2J"}, "\x1b[2J\x1b[2J"},
+        FilterCase{"AnAttributeTheLineDoesNotKnowMakesTheNextCodeGoOut",
+                   {"\x1b[0;1;31mA", "\x1b[4mB", "\x1b[0;1;31mC"},
+                   "\x1b[0;1;31mA\x1b[4mB\x1b[0;1;31mC"},
+        FilterCase{"ACodeWithoutAResetWhileTheColourIsUnknownGoesOutAsItIs",
+                   {"\x1b[33mA", "\x1b[33mB"},
+                   "\x1b[33mA\x1b[33mB"},
+        FilterCase{"ARestoredCursorMakesTheColourUnknown",
+                   {"\x1b[0;1;31mA\x1b[s", "\x1b[0;1;32mB\x1b[u", "\x1b[0;1;32mC"},
+                   "\x1b[0;1;31mA\x1b[s\x1b[32mB\x1b[u\x1b[0;1;32mC"},
+        FilterCase{"APrivateSequencePassesAndMakesTheColourUnknown",
+                   {"\x1b[0;1;31mA", "\x1b[?25l", "\x1b[0;1;31mB"},
+                   "\x1b[0;1;31mA\x1b[?25l\x1b[0;1;31mB"},
+        FilterCase{"AnotherKindOfEscapePassesAndMakesTheColourUnknown",
+                   {"\x1b[0mA", "\x1b(B", "\x1b[0mB"},
+                   "\x1b[0mA\x1b(B\x1b[0mB"},
+        FilterCase{"ASequenceSplitBetweenTextsIsReadWhole",
+                   {"\x1b[0;1", ";31mA", "\x1b", "[0;1;31mB"},
+                   "\x1b[0;1;31mAB"},
+        FilterCase{"TheColourWaitingGoesOutBeforeASequenceThatIsNotRead",
+                   {"\x1b[0mA", "\x1b[0;1;35m", "\x1b[6n"},
+                   "\x1b[0mA\x1b[1;35m\x1b[6n"},
+        FilterCase{"AnOverlongSequencePassesAsItIs",
+                   {"\x1b[0mA", "\x1b[" + std::string(40, '1') + "mB", "\x1b[0mC"},
+                   "\x1b[0mA\x1b[" + std::string(40, '1') + "mB\x1b[0mC"},
+        FilterCase{"AParameterAbove255IsNotRead",
+                   {"\x1b[0mA", "\x1b[300mB", "\x1b[0mC"},
+                   "\x1b[0mA\x1b[300mB\x1b[0mC"},
+        FilterCase{"EmptyParametersAreResets",
+                   {"\x1b[0;1;31mA", "\x1b[;31mB"},
+                   "\x1b[0;1;31mA\x1b[0;31mB"}),
+    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+TEST(LeanLineEnd, TheColourLeftWaitingGoesOutWhenTheLineIsHandedBack) {
+  LeanLine lean;
+  std::string out;
+  lean.Pass("\x1b[0mA\x1b[0;1;31m", out);
+  lean.Settle(out);
+  EXPECT_EQ(out, "\x1b[0mA\x1b[1;31m");
+  std::string again;
+  lean.Settle(again);
+  EXPECT_EQ(again, "") << "once sent, the colour is in force";
+}
+
+TEST(LeanLineEnd, AnUnfinishedSequenceGoesOutAsItCameWhenTheLineIsHandedBack) {
+  LeanLine lean;
+  std::string out;
+  lean.Pass("\x1b[0mA\x1b[0;1", out);
+  lean.Settle(out);
+  EXPECT_EQ(out, "\x1b[0mA\x1b[0;1");
+}
+
+TEST(LeanLineEnd, AfterLostBytesTheNextColourGoesOutWhole) {
+  LeanLine lean;
+  std::string out;
+  lean.Pass("\x1b[0m\x1b[2JA\x1b[0;1;31mB", out);
+  lean.Forget();
+  out.clear();
+  lean.Pass("\x1b[0;1;31mC\x1b[2J\x1b[2J", out);
+  EXPECT_EQ(out, "\x1b[0;1;31mC\x1b[2J") << "the colour is sent again; only the second clear goes";
+}
+
+struct CodeCase {
+  const char* name;
+  std::vector<int> parameters;
+  bool fromKnown;
+  Pen from;
+  std::string expected;  // ColourCodeBetween of the pen the parameters give
+};
+
+void PrintTo(const CodeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ColourCode : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(ColourCode, IsTheShortestThatGetsThere) {
+  const CodeCase& c = GetParam();
+  const std::optional<Pen> from = c.fromKnown ? std::optional<Pen>(c.from) : std::nullopt;
+  const std::optional<Pen> to = ApplyColourParameters(Pen{}, c.parameters);
+  ASSERT_TRUE(to.has_value());
+  EXPECT_EQ(ColourCodeBetween(from, *to), c.expected);
+  // The code read back from the pen it came from gives the pen it was made for.
+  std::vector<int> back;
+  const std::string body = c.expected.substr(2, c.expected.size() - 3);
+  for (std::size_t at = 0; at <= body.size();) {
+    const std::size_t end = std::min(body.find(';', at), body.size());
+    back.push_back(std::stoi(body.substr(at, end - at)));
+    at = end + 1;
+  }
+  EXPECT_EQ(ApplyColourParameters(from, back), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColourCode,
+    ::testing::Values(
+        CodeCase{"FromUnknownAResetFirst", {1, 36, 44}, false, {}, "\x1b[0;1;36;44m"},
+        CodeCase{"FromUnknownToDefault", {0}, false, {}, "\x1b[0m"},
+        CodeCase{"OnlyTheForeground", {1, 33}, true, {1, -1, true, false}, "\x1b[33m"},
+        CodeCase{"BlinkAdded", {1, 5, 31}, true, {1, -1, true, false}, "\x1b[5m"},
+        CodeCase{"BoldOff", {31}, true, {1, -1, true, false}, "\x1b[0;31m"},
+        CodeCase{"BackToTheDefaultBackground", {1, 31}, true, {1, 4, true, false}, "\x1b[0;1;31m"},
+        CodeCase{
+            "BlackIsAColourNotTheDefault", {30, 40}, true, {-1, -1, false, false}, "\x1b[30;40m"}),
+    [](const ::testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qg
