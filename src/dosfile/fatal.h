@@ -5,7 +5,7 @@
 // caller log; the line is closed, the sysop gets 15 seconds to read the screen, and the door
 // ends with exit code 99 (a thrown Halt{99}). The display, line, capture and caller-log
 // operations belong to higher layers; the fatal path reaches them through FatalHooks, which
-// the door plugs in once they exist. Without hooks the local-screen lines go to standard error;
+// the door hands it when it is made. Without hooks the local-screen lines go to standard error;
 // with them the report is also copied there at the end, unless standard error is the caller's
 // line, so that a sysop who runs the door by hand or reads the board's log sees why it stopped.
 
@@ -86,8 +86,6 @@ class FatalPath {
   FatalPath(const FatalPath&) = delete;
   FatalPath& operator=(const FatalPath&) = delete;
 
-  // Plugs in the display and the rest once they exist; nullptr goes back to standard error.
-  void SetHooks(FatalHooks* hooks) { hooks_ = hooks; }
   void SetDoorName(std::string_view name) { doorName_ = name; }
   void SetVersionText(std::string_view text) { versionText_ = text; }
   const Text<20>& doorName() const { return doorName_; }

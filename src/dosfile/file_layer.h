@@ -119,7 +119,6 @@ class FileLayer {
   void setDebugging(bool on) { debugging_ = on; }
   // nullptr sends the debug text back to standard error.
   void SetDebugText(DebugText* sink) { debugText_ = sink; }
-  void SetHooks(FileLayerHooks* hooks) { hooks_ = hooks; }
   Clock& clock() { return clock_; }
 
   // The last name taken by an operation (prepared), as the board wrote it.

@@ -11,7 +11,6 @@
 #include "host/door_info.h"
 #include "host/user_record.h"
 #include "util/dates.h"
-#include "util/le_bytes.h"
 #include "util/saved.h"
 #include "util/strings.h"
 

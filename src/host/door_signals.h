@@ -23,7 +23,6 @@ class DoorSignals {
   DoorSignals& operator=(const DoorSignals&) = delete;
 
   void Install();
-  bool installed() const { return installed_; }
 
   // A hang-up or end signal arrived and was not taken yet.
   static bool Pending();

@@ -51,7 +51,6 @@ class SettingsReader {
 
   const std::string& skipped() const { return skipped_; }
   int lineCounter() const { return lineCounter_; }
-  const std::string& currentName() const { return currentName_; }
 
   // "#" until the prompt translation first reads its file, ";" from then on.
   char commentChar = '#';

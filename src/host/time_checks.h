@@ -93,7 +93,6 @@ class TimeChecks {
 
   // Close-down has logged the call: a carrier lost from now on is not announced.
   void SetCloseDownMarker() { closeDownMarker_ = true; }
-  bool closeDownMarker() const { return closeDownMarker_; }
   bool announcePending() const { return announce_; }
   std::int16_t lastWarnedMinutes() const { return lastWarned_; }
   const std::string& modemResponse() const { return modemResponse_; }

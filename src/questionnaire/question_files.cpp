@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "util/bits.h"
-#include "util/le_bytes.h"
 
 namespace qg {
 
@@ -26,11 +25,11 @@ void WriteTextField(std::span<std::uint8_t> image, TextField field, std::string_
 }
 
 std::uint16_t ReadConferenceCount(std::span<const std::uint8_t> file) {
-  return GetU16(file.data());
+  return kConferenceCountField.Get(file.data());
 }
 
 void WriteConferenceCount(std::span<std::uint8_t> file, std::uint16_t conferenceCount) {
-  PutU16(file.data(), conferenceCount);
+  kConferenceCountField.Put(file.data(), conferenceCount);
 }
 
 bool ConferenceFlag(std::span<const std::uint8_t> flags, std::size_t k) {

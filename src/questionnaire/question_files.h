@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/byte_fields.h"
+
 namespace qg {
 
 // A text field: its offset in the record and its width in characters (one more byte holds
@@ -35,24 +37,21 @@ std::uint8_t StoredLength(std::span<const std::uint8_t> image, TextField field);
 inline constexpr std::string_view kYes = "Y";
 inline constexpr std::string_view kNo = "N";
 
-// A fixed-size record image with typed access to its fields.
+// A fixed-size record image with typed access to its fields: texts with a length byte and
+// the fields of the board's other images.
 template <std::size_t Size>
-class RecordImage {
+class RecordImage : public ByteImage<Size> {
  public:
-  static constexpr std::size_t kSize = Size;
+  std::span<std::uint8_t, Size> bytes() {
+    return std::span<std::uint8_t, Size>(this->data(), Size);
+  }
+  std::span<const std::uint8_t, Size> bytes() const {
+    return std::span<const std::uint8_t, Size>(this->data(), Size);
+  }
 
-  std::uint8_t* data() { return bytes_.data(); }
-  const std::uint8_t* data() const { return bytes_.data(); }
-  std::span<std::uint8_t, Size> bytes() { return bytes_; }
-  std::span<const std::uint8_t, Size> bytes() const { return bytes_; }
-
-  std::string Text(TextField f) const { return ReadTextField(bytes_, f); }
-  void SetText(TextField f, std::string_view text) { WriteTextField(bytes_, f, text); }
+  std::string Text(TextField f) const { return ReadTextField(bytes(), f); }
+  void SetText(TextField f, std::string_view text) { WriteTextField(bytes(), f, text); }
   bool Yes(TextField flag) const { return Text(flag) == kYes; }
-  void SetFlag(TextField flag, bool yes) { SetText(flag, yes ? kYes : kNo); }
-
- private:
-  std::array<std::uint8_t, Size> bytes_{};
 };
 
 inline constexpr std::size_t kUpgradeValueCount = 6;
@@ -120,8 +119,9 @@ class ChoiceRecord : public RecordImage<253> {
   bool returnAfterBranch() const { return Yes(kReturn); }
 };
 
-// The file's 2-byte header.
-inline constexpr std::size_t kFileHeaderSize = 2;
+// The file's header: its conference count.
+inline constexpr WordAt kConferenceCountField{0};
+inline constexpr std::size_t kFileHeaderSize = kConferenceCountField.width;
 
 // Bytes of conference flags after each record: ceil(count / 8).
 constexpr std::size_t ConferenceFlagsSize(std::uint16_t conferenceCount) {

@@ -11,7 +11,6 @@
 #include "dosfile/text_file.h"
 #include "questionnaire/question_files.h"
 #include "questionnaire/questionnaire_state.h"
-#include "util/le_bytes.h"
 #include "util/text.h"
 
 namespace qg {
@@ -143,7 +142,7 @@ bool QuestionLoader::ReadRecords(std::string_view name, Target& target) {
 
   std::uint8_t header[kFileHeaderSize];
   ReadExactly(files_, handle, header, sizeof header, name);
-  const std::uint16_t n = GetU16(header);
+  const std::uint16_t n = ReadConferenceCount(header);
   const std::size_t f = ConferenceFlagsSize(n);
   target.flagsSize = static_cast<std::uint16_t>(f);
   if (n != 0) state_.highestConference = n;

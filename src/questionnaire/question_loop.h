@@ -49,7 +49,6 @@ class Questionnaire {
   bool CheckUserField();
 
   QuestionLoader& loader() { return loader_; }
-  Navigator& navigator() { return navigator_; }
 
  private:
   // Reads the caller's answer; the echo of a card number reaches the capture file masked.

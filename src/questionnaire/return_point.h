@@ -13,20 +13,19 @@
 
 #include "questionnaire/question_files.h"
 #include "questionnaire/record_store.h"
-#include "util/le_bytes.h"
 
 namespace qg {
 
 class ReturnPoint : public RecordImage<kReturnPointSize> {
  public:
-  static constexpr std::size_t kResumePosition = 0;  // 16-bit
+  static constexpr WordAt kResumePosition{0};
   static constexpr TextField kSetName{2, 45};
   static constexpr TextField kAnswerFileKind{48, 3};
   static constexpr TextField kAnswerFileName{52, 222};
 
   // The question position to continue at: the branching question's position plus 1.
-  std::uint16_t resumePosition() const { return GetU16(data() + kResumePosition); }
-  void setResumePosition(std::uint16_t p) { PutU16(data() + kResumePosition, p); }
+  std::uint16_t resumePosition() const { return Get(kResumePosition); }
+  void setResumePosition(std::uint16_t p) { Set(kResumePosition, p); }
   std::string setName() const { return Text(kSetName); }
   void setSetName(std::string_view s) { SetText(kSetName, s); }
   // "ANS", "CDF" or empty.

@@ -2,7 +2,7 @@
 // Typed fields of the board's fixed byte images (PCBOARD.SYS, a USERS record, USERS.SYS). A
 // field is its offset, its width and, by its type, its kind: a record's layout is one table of
 // such fields, and every reader and writer takes a field's width and form from that table.
-// Numbers are little-endian.
+// Numbers are little-endian. No file is ever read into a C++ struct.
 
 #include <array>
 #include <cstddef>
@@ -12,7 +12,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "util/le_bytes.h"
 #include "util/numbers.h"
 
 namespace qg {
@@ -23,10 +22,14 @@ struct TextAt {
   using Input = std::string_view;
   std::size_t offset;
   std::size_t width;
-  std::string Get(const std::uint8_t* image) const { return GetFixed(image + offset, width); }
+  std::string Get(const std::uint8_t* image) const {
+    return std::string(reinterpret_cast<const char*>(image + offset), width);
+  }
   // Blanks, with the first min(width, length) characters of text over them.
   void Put(std::uint8_t* image, std::string_view text) const {
-    PutFixed(image + offset, width, text);
+    for (std::size_t i = 0; i < width; ++i) {
+      image[offset + i] = i < text.size() ? static_cast<std::uint8_t>(text[i]) : std::uint8_t{' '};
+    }
   }
 };
 
@@ -73,9 +76,7 @@ struct SwitchAt {
   static constexpr std::size_t width = 2;
   std::size_t offset;
   bool Get(const std::uint8_t* image) const { return image[offset] == '-'; }
-  void Put(std::uint8_t* image, bool on) const {
-    PutFixed(image + offset, width, on ? "-1" : " 0");
-  }
+  void Put(std::uint8_t* image, bool on) const { text().Put(image, on ? "-1" : " 0"); }
   // The switch's two characters as they stand.
   constexpr TextAt text() const { return TextAt{offset, width}; }
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The command line of qgset: build and dump, their options and their exit statuses.
+// The command line of qgset: build, dump, demo and check, their options and their exit statuses.
 
 #include <ostream>
 #include <string>

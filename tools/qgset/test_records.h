@@ -16,10 +16,6 @@ inline Bytes BytesOf(std::string_view s) {
   return Bytes(s.begin(), s.end());
 }
 
-inline std::string_view View(const Bytes& b) {
-  return {reinterpret_cast<const char*>(b.data()), b.size()};
-}
-
 // A text field: length byte at `at`, the text after it, the rest of the positions garbage.
 inline void PutText(Bytes& file, std::size_t at, std::size_t width, std::string_view text,
                     std::uint8_t garbage = 0xE5) {
