@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sysop_rig.h"
+#include "sysop/sysop_rig_test.h"
 
 namespace qg {
 namespace {

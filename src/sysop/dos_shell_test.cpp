@@ -16,7 +16,7 @@
 #include <string>
 
 #include "support/scratch_dir.h"
-#include "sysop_rig.h"
+#include "sysop/sysop_rig_test.h"
 
 namespace qg {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "sysop_rig.h"
+#include "sysop/sysop_rig_test.h"
 
 namespace qg {
 namespace {

@@ -13,7 +13,7 @@
 #include "host/settings_reader.h"
 #include "support/scratch_dir.h"
 #include "sysop/access_list.h"
-#include "sysop_rig.h"
+#include "sysop/sysop_rig_test.h"
 
 namespace qg {
 namespace {
