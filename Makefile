@@ -9,7 +9,7 @@ DEV_FLAGS := -DQG_WERROR=ON
 # CTest's result lines only (its "Start" lines are left out): one line per test.
 ONE_LINE_PER_TEST = | sed -u '/^ *Start  *[0-9]*: /d'
 
-.PHONY: all setup configure build test demo sanitize fuzz bench clean format
+.PHONY: all setup configure build test demo sanitize fuzz bench clean format format-check
 
 all: build
 
@@ -46,8 +46,15 @@ fuzz: setup
 bench: build
 	@for b in $(BUILD)/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 
-format:
-	@find src tools tests fuzz bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+# Every C++ source, laid out as the repository's .clang-format says.
+SOURCES = $(shell find src tools tests fuzz bench -name '*.cpp' -o -name '*.h' | sort)
+
+format: setup
+	@clang-format -i $(SOURCES)
+
+# Fails on (and names) any source that clang-format would change.
+format-check: setup
+	@clang-format --dry-run --Werror $(SOURCES)
 
 clean:
 	@rm -rf $(BUILD) build-asan build-fuzz

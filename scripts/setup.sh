@@ -3,7 +3,7 @@
 # As root it installs what is missing; otherwise it prints the one line to run and fails.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make pkg-config clang libclang-rt-14-dev
+packages=(cmake ninja-build g++ make pkg-config clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libtomlplusplus-dev
   libvterm-dev faketime)
 
