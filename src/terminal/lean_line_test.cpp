@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
+
 namespace qg {
 namespace {
 
@@ -108,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"EmptyParametersAreResets",
                    {"\x1b[0;1;31mA", "\x1b[;31mB"},
                    "\x1b[0;1;31mA\x1b[0;31mB"}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 TEST(LeanLineEnd, TheColourLeftWaitingGoesOutWhenTheLineIsHandedBack) {
   LeanLine lean;
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"BackToTheDefaultBackground", {1, 31}, true, {1, 4, true, false}, "\x1b[0;1;31m"},
         CodeCase{
             "BlackIsAColourNotTheDefault", {30, 40}, true, {-1, -1, false, false}, "\x1b[30;40m"}),
-    [](const ::testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+    test::CaseName());
 
 }  // namespace
 }  // namespace qg

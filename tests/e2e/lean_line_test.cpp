@@ -21,8 +21,8 @@ namespace qg {
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::Terminal;
 using e2e::Process;
+using e2e::Terminal;
 
 // The caller's answers, each typed once its prompt is there. Keys of the answers marked
 // byKey are typed one at a time, each after the echo of the one before.

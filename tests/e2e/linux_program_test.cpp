@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/call_rig.h"
+#include "support/case_name.h"
 #include "support/door_board.h"
 #include "support/scratch_dir.h"
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"DoorVersion", "quizgate", "--version", "quizgate (QuizGate) 3.12\n"},
         InfoCase{"ToolVersion", "qgset", "--version", "qgset (QuizGate) 3.12\n"},
         InfoCase{"ToolHelp", "qgset", "--help", "Usage: qgset build SOURCE.toml [-o OUTPUT]\n"}),
-    [](const ::testing::TestParamInfo<InfoCase>& info) { return info.param.name; });
+    test::CaseName());
 
 TEST(VersionText, NamesTheCopyrightAndTheLicence) {
   test::ScratchDir outputs("info");
