@@ -47,13 +47,33 @@ show_field() {
   fi
 }
 
-echo "The door ended with exit code $status (the caller's security level)."
+# A file the call left, or what stands in its place.
+file_or() {
+  local label=$1 file=$2 otherwise=$3
+  if [ -s "$file" ]; then
+    printf '%-15s%s\n' "$label:" "$file"
+  else
+    printf '%-15s%s\n' "$label:" "$otherwise"
+  fi
+}
+
+if [ "$status" -eq 99 ]; then
+  echo "The door ended with exit code 99: a fatal failure, reported in $board/QUIZ/\$door.err."
+else
+  echo "The door ended with exit code $status: the caller's security level after the call."
+fi
 echo
-echo "Upgrade log:   $board/QUIZ/UPGRADE.LOG"
-echo "Answer files:  $board/QUIZ/ANSWERS/"
-ls -1 "$board/QUIZ/ANSWERS" 2>/dev/null | sed 's/^/                 /'
-echo "Caller log:    $board/PCB/MAIN/CALLER"
+file_or "Upgrade log" "$board/QUIZ/UPGRADE.LOG" "none written"
+if [ -n "$(ls -A "$board/QUIZ/ANSWERS" 2>/dev/null)" ]; then
+  echo "Answer files:  $board/QUIZ/ANSWERS/"
+  ls -1 "$board/QUIZ/ANSWERS" | sed 's/^/                 /'
+else
+  echo "Answer files:  none written"
+fi
+# The door logs a registration in PCBoard's caller log only for a caller on a line.
+file_or "Caller log" "$board/PCB/MAIN/CALLER" "none: a local call logs no registration"
 [ -f "$board/QUIZ/QUIZGATE.ERR" ] && echo "Error report:  $board/QUIZ/QUIZGATE.ERR"
+[ -f "$board/QUIZ/\$door.err" ] && echo "Fatal report:  $board/QUIZ/\$door.err"
 echo "User record:   record 1 of $users (before the call: $board/USERS.before)"
 show_field "name" text_at 0 25
 show_field "security level" byte_at 107

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/board_fixtures.h"
 #include "support/scratch_dir.h"
 
 extern char** environ;
@@ -79,9 +80,56 @@ TEST_F(BoardDemoTest, TheWrittenBoardPassesTheCheckAndABrokenOneFails) {
   fs::remove(board / "QUIZ" / "EXTRA.DTA");
   const Outcome broken = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
   EXPECT_EQ(broken.status, 1) << broken.out;
-  EXPECT_NE(broken.out.find("ERROR EXTRA.DTA: cannot be opened (FILE NOT FOUND)"),
+  EXPECT_NE(broken.out.find("ERROR EXTRA.DTA (" + (fs::current_path() / "EXTRA.DTA").string() +
+                            "): cannot be opened (FILE NOT FOUND), named by SURVEY.DTA record 5\n"),
             std::string::npos)
       << broken.out;
+}
+
+// What the check says of the configuration's lines, of PCBoard's PCBOARD.SYS and of a drive it
+// cannot find, as the real program prints it.
+TEST_F(BoardDemoTest, TheCheckNamesLinesTheCallerAndAMissingDrive) {
+  const fs::path board = dir_ / "board";
+  ASSERT_EQ(Run({QG_BINARY_DIR "/qgset", "demo", board.string()}).status, 0);
+  ::setenv("DOSDRIVE_C", board.c_str(), 1);
+  fs::current_path(board / "QUIZ");
+  // The configuration begun with a remark, its first question set renamed, and cut to 20 lines.
+  std::vector<std::string> lines;
+  {
+    std::ifstream in("QUIZGATE.CFG", std::ios::binary);
+    for (std::string line; std::getline(in, line) && lines.size() < 20;) lines.push_back(line);
+  }
+  lines[0] = "# QuizGate for the demo board\r";
+  lines[8] = "NOSUCH\r";
+  {
+    std::ofstream out("QUIZGATE.CFG", std::ios::binary | std::ios::trunc);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+  qg::test::CallerSys caller;
+  caller.fullName = "ANN SMITH";
+  caller.userRecordNumber = 3;
+  std::ofstream(board / "PCB" / "PCBOARD.SYS", std::ios::binary) << qg::test::PcboardSys(caller);
+
+  const Outcome found = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
+  EXPECT_EQ(found.status, 1) << found.out;
+  const std::string quiz = fs::current_path().string();
+  for (const std::string& line : {
+           std::string("WARNING QUIZGATE.CFG:1: looks like a comment, but the door reads none"),
+           std::string("WARNING QUIZGATE.CFG: has 20 lines: lines 21 to 24 read as empty"),
+           "ERROR NOSUCH.DTA (" + quiz +
+               "/NOSUCH.DTA): cannot be opened (FILE NOT FOUND), named by QUIZGATE.CFG:9\n",
+           std::string("OK C:\\PCB\\PCBOARD.SYS: ANN SMITH is logged in (USERS record 3)\n"),
+       }) {
+    EXPECT_NE(found.out.find(line), std::string::npos) << line << "\n" << found.out;
+  }
+
+  ::unsetenv("DOSDRIVE_C");
+  const Outcome lost = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
+  EXPECT_EQ(lost.status, 1) << lost.out;
+  EXPECT_NE(lost.out.find("ERROR C:\\PCB\\PCBOARD.DAT (drive C: has no DOSDRIVE_C variable): "
+                          "cannot be opened (DIR NOT FOUND)\n"),
+            std::string::npos)
+      << lost.out;
 }
 
 TEST_F(BoardDemoTest, TheDemoScriptOffATerminalChecksTheBoardInsteadOfCalling) {

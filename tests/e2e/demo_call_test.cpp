@@ -17,6 +17,30 @@ namespace fs = std::filesystem;
 using e2e::Process;
 using e2e::Terminal;
 
+// The sysop at the node goes through the demo's questionnaire as a newcomer who does not
+// support the board, up to the confirmation of the upgrade to level 20, and leaves it.
+void AnswerTheDemoQuestionnaire(Terminal& node) {
+  ASSERT_TRUE(node.Shows("Press [Enter] to continue...")) << "the title screen";
+  node.Type("\r");
+  ASSERT_TRUE(node.Shows("Would you like to answer a few questions"));
+  node.Type("\r");
+  const std::pair<const char*, const char*> answers[] = {
+      {"Your city and state?", "Springfield, IL\r"},
+      {"Your voice phone number?", "555-123-4567\r"},
+      {"Your favourite colour", "blue\r"},
+      {"Your hobby", "chess\r"},
+      {"support the board", "N\r"},
+      {"tell the sysop", "thanks\r"},
+  };
+  for (const auto& [prompt, answer] : answers) {
+    ASSERT_TRUE(node.Shows(prompt)) << prompt;
+    node.Type(answer);
+  }
+  ASSERT_TRUE(node.Shows("Your security level is           :  20"));
+  EXPECT_TRUE(node.Shows("Your registration will expire on :"));
+  node.Type("\r");
+}
+
 class DemoCall : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,25 +71,12 @@ TEST_F(DemoCall, TheSysopAnswersAsANewcomerAndIsUpgraded) {
       node.slave(),
       {"DOSDRIVE_C=" + board_.string(), "PCBNODE=1", "PCBDRIVE=C:", "PCBDIR=\\PCB", "TERM=xterm"});
 
-  ASSERT_TRUE(node.Shows("Press [Enter] to continue...")) << "the title screen";
-  node.Type("\r");
-  ASSERT_TRUE(node.Shows("Would you like to answer a few questions"));
-  node.Type("\r");
-  const std::pair<const char*, const char*> answers[] = {
-      {"Your city and state?", "Springfield, IL\r"},
-      {"Your voice phone number?", "555-123-4567\r"},
-      {"Your favourite colour", "blue\r"},
-      {"Your hobby", "chess\r"},
-      {"support the board", "N\r"},
-      {"tell the sysop", "thanks\r"},
-  };
-  for (const auto& [prompt, answer] : answers) {
-    ASSERT_TRUE(node.Shows(prompt)) << prompt;
-    node.Type(answer);
-  }
-  ASSERT_TRUE(node.Shows("Your security level is           :  20"));
-  EXPECT_TRUE(node.Shows("Your registration will expire on :"));
-  node.Type("\r");
+  AnswerTheDemoQuestionnaire(node);
+  if (HasFatalFailure()) return;
+  // The closing text names no level of its own: the one in force during the call is still 10.
+  ASSERT_TRUE(node.Shows("Thank you, SYSOP. Your upgrade is the one the screen above showed;"))
+      << node.Text();
+  EXPECT_EQ(node.Text().find("security level is 10"), std::string::npos) << node.Text();
   const e2e::Outcome outcome = door.Wait(60);
   ASSERT_TRUE(outcome.exited);
   EXPECT_EQ(outcome.code, 20) << "the exit code is the new security level";
@@ -82,6 +93,39 @@ TEST_F(DemoCall, TheSysopAnswersAsANewcomerAndIsUpgraded) {
   const std::string answersFile = scratch_.Read("QUIZ/ANSWERS/SURVEY.ANS");
   EXPECT_NE(answersFile.find("A: chess\r\n"), std::string::npos) << answersFile;
   EXPECT_FALSE(fs::exists(board_ / "QUIZ/LOG.TMP")) << "the work log was appended and removed";
+}
+
+// make demo's script on a terminal: the call, then what it says the call left.
+TEST(DemoScript, OnATerminalItStartsTheCallAndTellsWhatTheCallLeft) {
+  test::ScratchDir scratch("demo-script");
+  // A build directory of its own, so that the board lands in this test's directory.
+  const fs::path build = fs::path(scratch.path()) / "build";
+  fs::create_directories(build);
+  fs::create_symlink(QG_BINARY_DIR "/qgset", build / "qgset");
+  fs::create_symlink(QG_BINARY_DIR "/quizgate", build / "quizgate");
+  Terminal node(Terminal::kNodesTerminal);
+  Process script({QG_SOURCE_DIR "/scripts/demo.sh", build.string()}, node.slave(), {"TERM=xterm"});
+  ASSERT_TRUE(node.WaitFor("Press Enter to start the call. ")) << node.Received();
+  node.Type("\r");
+  AnswerTheDemoQuestionnaire(node);
+  if (HasFatalFailure()) return;
+  const e2e::Outcome outcome = script.Wait(60);
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.code, 0);
+
+  const std::string board = (build / "demo").string();
+  const std::string said = node.Received();
+  for (const std::string& line : {
+           std::string("The door ended with exit code 20: the caller's security level after the "
+                       "call."),
+           "Upgrade log:   " + board + "/QUIZ/UPGRADE.LOG",
+           std::string("Caller log:    none: a local call logs no registration"),
+           std::string("  security level           10  ->  20"),
+       }) {
+    EXPECT_NE(said.find(line + "\r\n"), std::string::npos) << line << "\n" << said;
+  }
+  EXPECT_EQ(said.find("Fatal report:"), std::string::npos) << said;
+  EXPECT_FALSE(fs::exists(board + "/PCB/MAIN/CALLER")) << "the caller log it says is not there";
 }
 
 }  // namespace

@@ -276,12 +276,14 @@ const std::vector<std::string_view> kIntroPlain = {
 };
 const std::vector<std::string_view> kThanksColour = {
     "",
-    "@X0BThank you, @FIRST@.@X07 Your new security level is @X0F@SECURITY@@X07.",
+    "@X0BThank you, @FIRST@.@X07 Your upgrade is the one the screen above showed;",
+    "it is yours when you return to the board.",
     "",
 };
 const std::vector<std::string_view> kThanksPlain = {
     "",
-    "Thank you, @FIRST@. Your new security level is @SECURITY@.",
+    "Thank you, @FIRST@. Your upgrade is the one the screen above showed;",
+    "it is yours when you return to the board.",
     "",
 };
 

@@ -193,7 +193,9 @@ door's command line, run in the directory the door starts in and with the enviro
 of the door batch file (DOSDRIVE_X, PCBNODE, PCBDRIVE, PCBDIR). Nothing is changed.
 
 It reads the configuration as the door does and checks: PCBOARD.DAT readable and its
-version recognised; the USERS file present and a whole number of 400-byte records; the
+version recognised; PCBOARD.SYS and whether a caller is logged in; a first configuration
+line that looks like a comment, and a configuration of fewer than 24 lines; the USERS
+file present and a whole number of 400-byte records; the
 first question set and every set reachable through branches and returns; every choice
 file and answer list a question names; every display file (and its colour variant) and
 the directories of the answer files; the environment variables that %PCBNODE%,
@@ -202,7 +204,9 @@ asks a card number; configuration lines longer than their width (an error where 
 cut changes a file name or a number, a warning where it only shortens a text).
 
 Each finding is one line: ERROR, WARNING or OK, the file (with :LINE or record N), and
-what was found. Exit status: 0 when there is no ERROR, 1 otherwise.
+what was found; a file that cannot be opened has where it was looked for on this machine
+beside its name, or which DOSDRIVE_X variable its drive lacks. Exit status: 0 when there
+is no ERROR, 1 otherwise.
 )";
 }
 

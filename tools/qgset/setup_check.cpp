@@ -18,6 +18,8 @@
 #include "dosfile/file_layer.h"
 #include "dosfile/text_file.h"
 #include "host/board_settings.h"
+#include "host/door_files.h"
+#include "host/door_info.h"
 #include "host/settings_reader.h"
 #include "questionnaire/node_vars.h"
 #include "questionnaire/question_files.h"
@@ -73,6 +75,21 @@ bool Unused(std::string_view field) {
 
 bool EmptyOrBlank(std::string_view text) {
   return text.empty() || text == " ";
+}
+
+// A board's name and where it leads on this machine, or which DOSDRIVE_X its drive lacks.
+std::string Named(std::string_view dosName) {
+  return std::string(dosName) + HostNameNote(dosName);
+}
+
+// What a sysop who expects comments starts a file with: the door has none, so such a line is
+// the serial driver's and every line after it is read one place off.
+bool LooksLikeComment(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return false;
+  line.remove_prefix(start);
+  if (line[0] == '#' || line[0] == ';' || line.starts_with("//")) return true;
+  return UpperCased(line.substr(0, 4)) == "REM " || UpperCased(line) == "REM";
 }
 
 // The part of a name before its first "." followed by the extension, as the door's loaders
@@ -148,6 +165,7 @@ class SetupCheck {
   std::vector<SetupFinding> Run() {
     const bool configRead = ReadConfig();
     CheckBoardFiles();
+    CheckDoorInfo();
     if (!configRead) return findings_;
     CheckCurrentDirectory();
     CheckUpgradeLog();
@@ -171,7 +189,7 @@ class SetupCheck {
     TextFile file = files_.dos_assign(configFile_);
     const int result = file.OpenForReading();
     if (result != 0) {
-      Add(Level::kError, configFile_,
+      Add(Level::kError, Named(configFile_),
           "cannot be opened (" + DosErrorText(files_.lastFailure()) + ")");
       return false;
     }
@@ -184,17 +202,34 @@ class SetupCheck {
       else
         read = n;
       CheckWidth(n, line);
+      if (n == 1) CheckFirstLine(line);
       config_.SetLine(n, line);
     }
     file.Close();
-    if (read < DoorConfig::kStoredLines) {
-      Add(Level::kWarning, configFile_,
-          "has " + std::to_string(read) + " lines: lines " + std::to_string(read + 1) +
-              " to 24 read as empty");
-    } else {
-      Add(Level::kOk, configFile_, "read");
-    }
+    CheckLineCount(read);
     return true;
+  }
+
+  void CheckFirstLine(const std::string& line) {
+    if (!LooksLikeComment(line)) return;
+    Add(Level::kWarning, ConfigAt(1),
+        "looks like a comment, but the door reads none: each line is the setting its number "
+        "names, so every setting below this line is read one line off");
+  }
+
+  void CheckLineCount(int read) {
+    if (read >= DoorConfig::kStoredLines) {
+      Add(Level::kOk, configFile_, "read");
+      return;
+    }
+    std::string message = "has " + std::to_string(read) + " lines: lines " +
+                          std::to_string(read + 1) + " to 24 read as empty";
+    if (read < DoorConfig::kLastUpgradeLine) {
+      message +=
+          "; an empty upgrade line (19 to 24) sets its value to 0 when the upgrade runs, "
+          "~ leaves it";
+    }
+    Add(Level::kWarning, configFile_, message);
   }
 
   // A cut file name or number means something else than the sysop wrote; a cut text or switch
@@ -216,7 +251,8 @@ class SetupCheck {
     SettingsReader reader(files_, [](std::string_view) {});
     reader.openfile(dat);
     if (!reader.isOpen()) {
-      Add(Level::kError, dat, "cannot be opened (" + DosErrorText(files_.lastFailure()) + ")");
+      Add(Level::kError, Named(dat),
+          "cannot be opened (" + DosErrorText(files_.lastFailure()) + ")");
       return;
     }
     BoardSettings settings;
@@ -228,8 +264,42 @@ class SetupCheck {
     if (!callerLog.empty()) {
       if (auto problem = DirectoryProblem(callerLog))
         Add(Level::kWarning, dat + ":30",
-            callerLog + ": " + *problem + ": caller log lines are lost");
+            Named(callerLog) + ": " + *problem + ": caller log lines are lost");
     }
+  }
+
+  // PCBOARD.SYS as start-up reads it: whether a door started now finds a caller. Between
+  // calls there may be none, so nothing here is an error of the installation.
+  void CheckDoorInfo() {
+    const std::string sys = JoinPath(systemDir_, "PCBOARD.SYS");
+    const HostFile f = Locate(sys);
+    std::optional<std::string> bytes;
+    if (f.dosError == 0 && !f.isDirectory) bytes = ReadBytes(f.path);
+    if (!bytes) {
+      Add(Level::kWarning, Named(sys),
+          "cannot be opened (" + DosErrorText(f.dosError ? f.dosError : kDosAccessDenied) +
+              "): the board writes it for each call; a door started without it ends with "
+              "\"[9,990] Can't open\" (a LOCAL call does not read it)");
+      return;
+    }
+    DoorInfo info;
+    info.FromFileBytes(
+        std::string_view(*bytes).substr(0, DoorInfo::kHeadSize + DoorInfo::kTailSize));
+    if (NoCallerLoggedIn(info)) {
+      Add(Level::kWarning, sys,
+          "no caller is logged in: a door started now ends with \"Not Logged In or Invalid "
+          "User Number in PCBOARD.SYS!\"");
+      return;
+    }
+    const std::uint16_t record = info.Get(DoorInfo::kUserRecordNumber);
+    const std::string caller = TrimmedRight(info.Get(DoorInfo::kFullName));
+    if (usersRecords_ > 0 && record > usersRecords_) {
+      Add(Level::kError, sys,
+          caller + " is logged in as record " + std::to_string(record) + ", beyond the " +
+              std::to_string(usersRecords_) + " records of the USERS file");
+      return;
+    }
+    Add(Level::kOk, sys, caller + " is logged in (USERS record " + std::to_string(record) + ")");
   }
 
   void CheckVersion(const std::string& dat, const std::string& version) {
@@ -256,7 +326,7 @@ class SetupCheck {
     }
     const HostFile f = Locate(users);
     if (f.dosError != 0 || f.isDirectory) {
-      Add(Level::kError, users,
+      Add(Level::kError, Named(users),
           "cannot be opened (" + DosErrorText(f.dosError ? f.dosError : kDosAccessDenied) + ")");
     } else if (f.size % kUserRecordSize != 0) {
       Add(Level::kError, users,
@@ -265,7 +335,8 @@ class SetupCheck {
     } else if (f.size == 0) {
       Add(Level::kError, users, "holds no records: a local call reads record 1");
     } else {
-      Add(Level::kOk, users, std::to_string(f.size / kUserRecordSize) + " records");
+      usersRecords_ = f.size / kUserRecordSize;
+      Add(Level::kOk, users, std::to_string(usersRecords_) + " records");
     }
   }
 
@@ -302,7 +373,7 @@ class SetupCheck {
     const auto expanded = Expanded(name, where);
     if (!expanded) return;
     if (auto problem = DirectoryProblem(*expanded)) {
-      Add(Level::kError, where, *expanded + ": " + *problem);
+      Add(Level::kError, where, Named(*expanded) + ": " + *problem);
     } else {
       Add(Level::kOk, where, "upgrade log " + *expanded);
     }
@@ -354,7 +425,7 @@ class SetupCheck {
     const HostFile f = Locate(name);
     const std::string by = namedBy.empty() ? "" : ", named by " + namedBy;
     if (f.dosError != 0 || f.isDirectory) {
-      Add(Level::kError, name,
+      Add(Level::kError, Named(name),
           "cannot be opened (" + DosErrorText(f.dosError ? f.dosError : kDosAccessDenied) + ")" +
               by);
       return std::nullopt;
@@ -399,7 +470,7 @@ class SetupCheck {
       Add(Level::kError, ConfigAt(DoorConfig::kFirstQuestionSet), "no first question set named");
       return;
     }
-    Enqueue(first, "");
+    Enqueue(first, ConfigAt(DoorConfig::kFirstQuestionSet));
     while (!pending_.empty()) {
       const auto [name, namedBy] = pending_.front();
       pending_.pop_front();
@@ -442,7 +513,7 @@ class SetupCheck {
     const auto expanded = Expanded(name, where);
     if (!expanded) return;
     if (auto problem = DirectoryProblem(*expanded)) {
-      Add(Level::kError, where, "answer file " + *expanded + ": " + *problem);
+      Add(Level::kError, where, "answer file " + Named(*expanded) + ": " + *problem);
     } else {
       Add(Level::kOk, where, "answer file " + *expanded);
     }
@@ -477,7 +548,7 @@ class SetupCheck {
     if (!checkedLists_.insert(UpperCased(*expanded)).second) return;
     const HostFile f = Locate(*expanded);
     if (f.dosError != 0 || f.isDirectory) {
-      Add(Level::kError, *expanded,
+      Add(Level::kError, Named(*expanded),
           "answer list cannot be opened (" +
               DosErrorText(f.dosError ? f.dosError : kDosAccessDenied) + "), named by " + where);
     } else {
@@ -503,7 +574,7 @@ class SetupCheck {
     if (cardQuestion_.empty()) return;
     const HostFile f = Locate("CARD.CAN");
     if (f.dosError != 0 || f.isDirectory) {
-      Add(Level::kError, "CARD.CAN",
+      Add(Level::kError, Named("CARD.CAN"),
           "cannot be opened (" + DosErrorText(f.dosError ? f.dosError : kDosAccessDenied) +
               "), needed by the card question " + cardQuestion_);
     } else {
@@ -524,6 +595,7 @@ class SetupCheck {
   std::set<std::string> checkedLists_;
   std::set<std::string> checkedChoices_;
   std::string cardQuestion_;
+  std::size_t usersRecords_ = 0;  // 0 until the USERS file was found whole
 };
 
 }  // namespace

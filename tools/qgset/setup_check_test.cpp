@@ -180,17 +180,38 @@ TEST_F(DemoBoardTest, TheBoardHoldsWhatALocalCallNeeds) {
 struct Breakage {
   std::string name;
   std::function<void(DemoBoardTest&, const fs::path& root)> apply;
-  std::string expectedLine;  // the start of the line that reports it
+  // The start of the line that reports it; {C} stands for the directory of drive C:, {D} for
+  // the door's current directory, where the report shows where a name was looked for.
+  std::string expectedLine;
   int expectedStatus;
 };
 
+// A 128-byte PCBOARD.SYS at its documented offsets: the user record number (16-bit) at 23 and
+// the full name at 84, 25 characters; blanks elsewhere. An empty name is nobody logged in.
+std::string DoorInfoFile(const std::string& fullName, std::uint16_t record) {
+  std::string bytes(128, ' ');
+  bytes[23] = static_cast<char>(record & 0xFF);
+  bytes[24] = static_cast<char>(record >> 8);
+  bytes.replace(84, fullName.size(), fullName);
+  return bytes;
+}
+
 class BreakageTest : public DemoBoardTest, public ::testing::WithParamInterface<Breakage> {};
+
+std::string WithPlaces(std::string line, const std::string& driveC, const std::string& door) {
+  for (const auto& [mark, place] : {std::pair{std::string("{C}"), driveC}, {"{D}", door}}) {
+    for (std::size_t at; (at = line.find(mark)) != std::string::npos;) line.replace(at, 3, place);
+  }
+  return line;
+}
 
 TEST_P(BreakageTest, IsFoundWithItsLine) {
   GetParam().apply(*this, root_);
   std::vector<std::string> lines;
   EXPECT_EQ(Check(&lines), GetParam().expectedStatus) << Joined(lines);
-  EXPECT_TRUE(HasLineStarting(lines, GetParam().expectedLine)) << Joined(lines);
+  const std::string expected =
+      WithPlaces(GetParam().expectedLine, root_.string(), fs::current_path().string());
+  EXPECT_TRUE(HasLineStarting(lines, expected)) << expected << "\n" << Joined(lines);
 }
 
 void Remove(const fs::path& root, const std::string& relative) {
@@ -202,7 +223,7 @@ void ConfigLine(const fs::path& root, int n, const std::string& text) {
 
 const Breakage kBreakages[] = {
     {"MissingBoardSettings", [](auto&, auto& r) { Remove(r, "PCB/PCBOARD.DAT"); },
-     "ERROR C:\\PCB\\PCBOARD.DAT: cannot be opened (FILE NOT FOUND)", 1},
+     "ERROR C:\\PCB\\PCBOARD.DAT ({C}/PCB/PCBOARD.DAT): cannot be opened (FILE NOT FOUND)", 1},
     {"UnknownVersion",
      [](auto&, auto& r) { ReplaceLine(r / "PCB/PCBOARD.DAT", 1, "*** PCBoard Version 15.0 ***"); },
      "ERROR C:\\PCB\\PCBOARD.DAT:1: version not recognised", 1},
@@ -212,22 +233,29 @@ const Breakage kBreakages[] = {
      },
      "ERROR C:\\PCB\\MAIN\\USERS: 1610 bytes is not a whole number of 400-byte records", 1},
     {"MissingUsers", [](auto&, auto& r) { Remove(r, "PCB/MAIN/USERS"); },
-     "ERROR C:\\PCB\\MAIN\\USERS: cannot be opened (FILE NOT FOUND)", 1},
+     "ERROR C:\\PCB\\MAIN\\USERS ({C}/PCB/MAIN/USERS): cannot be opened (FILE NOT FOUND)", 1},
     {"MissingConfiguration", [](auto&, auto& r) { Remove(r, "QUIZ/QUIZGATE.CFG"); },
-     "ERROR QUIZGATE.CFG: cannot be opened (FILE NOT FOUND)", 1},
+     "ERROR QUIZGATE.CFG ({D}/QUIZGATE.CFG): cannot be opened (FILE NOT FOUND)", 1},
     {"MissingFirstSet", [](auto&, auto& r) { Remove(r, "QUIZ/SURVEY.DTA"); },
-     "ERROR SURVEY.DTA: cannot be opened (FILE NOT FOUND)", 1},
+     "ERROR SURVEY.DTA ({D}/SURVEY.DTA): cannot be opened (FILE NOT FOUND), named by "
+     "QUIZGATE.CFG:9",
+     1},
     {"FirstSetCutShort",
      [](auto&, auto& r) {
        fs::resize_file(r / "QUIZ/SURVEY.DTA", fs::file_size(r / "QUIZ/SURVEY.DTA") - 10);
      },
      "ERROR SURVEY.DTA record 6: the file ends inside this record", 1},
     {"BranchToMissingSet", [](auto&, auto& r) { Remove(r, "QUIZ/EXTRA.DTA"); },
-     "ERROR EXTRA.DTA: cannot be opened (FILE NOT FOUND), named by SURVEY.DTA record 5", 1},
+     "ERROR EXTRA.DTA ({D}/EXTRA.DTA): cannot be opened (FILE NOT FOUND), named by SURVEY.DTA "
+     "record 5",
+     1},
     {"MissingChoiceFile", [](auto&, auto& r) { Remove(r, "QUIZ/COLOURS.MNU"); },
-     "ERROR COLOURS.MNU: cannot be opened (FILE NOT FOUND), named by SURVEY.DTA record 3", 1},
+     "ERROR COLOURS.MNU ({D}/COLOURS.MNU): cannot be opened (FILE NOT FOUND), named by "
+     "SURVEY.DTA record 3",
+     1},
     {"MissingAnswerList", [](auto&, auto& r) { Remove(r, "QUIZ/HOBBIES.LST"); },
-     "ERROR HOBBIES.LST: answer list cannot be opened (FILE NOT FOUND), named by SURVEY.DTA record "
+     "ERROR HOBBIES.LST ({D}/HOBBIES.LST): answer list cannot be opened (FILE NOT FOUND), named "
+     "by SURVEY.DTA record "
      "4",
      1},
     {"MissingDisplayFile",
@@ -253,14 +281,16 @@ const Breakage kBreakages[] = {
      "OK QUIZGATE.CFG:8: upgrade log C:\\QUIZ\\UP3.LOG", 0},
     {"UpgradeLogDirectoryMissing",
      [](auto&, auto& r) { ConfigLine(r, 8, "C:\\QUIZ\\LOGS\\UPGRADE.LOG"); },
-     "ERROR QUIZGATE.CFG:8: C:\\QUIZ\\LOGS\\UPGRADE.LOG: its directory does not exist", 1},
+     "ERROR QUIZGATE.CFG:8: C:\\QUIZ\\LOGS\\UPGRADE.LOG ({C}/QUIZ/LOGS/UPGRADE.LOG): its "
+     "directory does not exist",
+     1},
     {"AnswerFileDirectoryMissing", [](auto&, auto& r) { fs::remove_all(r / "QUIZ/ANSWERS"); },
-     "ERROR SURVEY.DTA record 1: answer file C:\\QUIZ\\ANSWERS\\SURVEY.ANS: its directory does not "
-     "exist",
+     "ERROR SURVEY.DTA record 1: answer file C:\\QUIZ\\ANSWERS\\SURVEY.ANS "
+     "({C}/QUIZ/ANSWERS/SURVEY.ANS): its directory does not exist",
      1},
     {"CardQuestionWithoutCancelledList", [](auto&, auto& r) { Remove(r, "QUIZ/CARD.CAN"); },
-     "ERROR CARD.CAN: cannot be opened (FILE NOT FOUND), needed by the card question EXTRA.DTA "
-     "record 1",
+     "ERROR CARD.CAN ({D}/CARD.CAN): cannot be opened (FILE NOT FOUND), needed by the card "
+     "question EXTRA.DTA record 1",
      1},
     {"FileNameLongerThanItsLine",
      [](auto&, auto& r) { ConfigLine(r, 8, "C:\\QUIZ\\" + std::string(28, 'A') + "\\UPG.LOG"); },
@@ -274,7 +304,37 @@ const Breakage kBreakages[] = {
        for (int i = 0; i < 20; ++i) first20 += lines[static_cast<std::size_t>(i)] + "\r\n";
        WriteFile(r / "QUIZ/QUIZGATE.CFG", first20);
      },
-     "WARNING QUIZGATE.CFG: has 20 lines: lines 21 to 24 read as empty", 0},
+     "WARNING QUIZGATE.CFG: has 20 lines: lines 21 to 24 read as empty; an empty upgrade line "
+     "(19 to 24) sets its value to 0 when the upgrade runs, ~ leaves it",
+     0},
+    {"FirstLineACommentWithHash", [](auto&, auto& r) { ConfigLine(r, 1, "# QuizGate settings"); },
+     "WARNING QUIZGATE.CFG:1: looks like a comment, but the door reads none", 0},
+    {"FirstLineACommentWithSemicolon",
+     [](auto&, auto& r) { ConfigLine(r, 1, "  ; serial driver"); },
+     "WARNING QUIZGATE.CFG:1: looks like a comment", 0},
+    {"FirstLineARemark", [](auto&, auto& r) { ConfigLine(r, 1, "rem the door's lines"); },
+     "WARNING QUIZGATE.CFG:1: looks like a comment", 0},
+    {"DriveWithoutItsVariable", [](auto&, auto&) { ::unsetenv("DOSDRIVE_C"); },
+     "ERROR C:\\PCB\\PCBOARD.DAT (drive C: has no DOSDRIVE_C variable): cannot be opened (DIR "
+     "NOT FOUND)",
+     1},
+    {"NoDoorInfo", [](auto&, auto&) {},
+     "WARNING C:\\PCB\\PCBOARD.SYS ({C}/PCB/PCBOARD.SYS): cannot be opened (FILE NOT FOUND): the "
+     "board writes it for each call",
+     0},
+    {"CallerLoggedIn",
+     [](auto&, auto& r) { WriteFile(r / "PCB/PCBOARD.SYS", DoorInfoFile("ANN SMITH", 3)); },
+     "OK C:\\PCB\\PCBOARD.SYS: ANN SMITH is logged in (USERS record 3)", 0},
+    {"NobodyLoggedIn",
+     [](auto&, auto& r) { WriteFile(r / "PCB/PCBOARD.SYS", DoorInfoFile("", 3)); },
+     "WARNING C:\\PCB\\PCBOARD.SYS: no caller is logged in: a door started now ends with \"Not "
+     "Logged In or Invalid User Number in PCBOARD.SYS!\"",
+     0},
+    {"CallerBeyondTheUsersFile",
+     [](auto&, auto& r) { WriteFile(r / "PCB/PCBOARD.SYS", DoorInfoFile("ANN SMITH", 9)); },
+     "ERROR C:\\PCB\\PCBOARD.SYS: ANN SMITH is logged in as record 9, beyond the 4 records of the "
+     "USERS file",
+     1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Installations, BreakageTest, ::testing::ValuesIn(kBreakages),
