@@ -33,7 +33,7 @@ class RecordingUpgrade final : public UpgradeSteps {
   void StampUsersSysComment() override { calls.push_back("StampUsersSysComment"); }
   void OpenWorkLog() override {
     calls.push_back("OpenWorkLog");
-    door_.workLog().Open("LOG.TMP");
+    if (door_.workLog().Open("LOG.TMP") == 0) door_.quiz().workLogOpen = true;
   }
   void ComputeUsersSysExpiry() override { calls.push_back("ComputeUsersSysExpiry"); }
   void ComputeExpiry() override { calls.push_back("ComputeExpiry"); }

@@ -7,6 +7,7 @@
 #include "dosfile/file_layer.h"
 #include "dosfile/runtime_error.h"
 #include "dosfile/shared_files.h"
+#include "dosfile/text_file.h"
 #include "util/dates.h"
 #include "util/text.h"
 
@@ -14,6 +15,11 @@ namespace qg {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+// The I/O result of a text file opened after a reported failure, as a 16-bit error code.
+constexpr std::int16_t kReportedOpenFailure =
+    static_cast<std::int16_t>(TextFile::kReportedOpenFailure);
+// I/O: File not open.
+constexpr std::int16_t kFileNotOpen = 103;
 // Another node holds the file only while it appends one entry.
 constexpr int kLockWaitMs = 10000;
 
@@ -52,6 +58,12 @@ std::string ErrorReport::Entry(std::string_view fileName, char operation) const 
 
 bool ErrorReport::ReportError(std::string_view fileName, char operation) {
   if (errorCode == 0) return true;
+  // A text file whose opening failed with a reported error answers 65535, -1 here, which
+  // would read UNKNOWN: -1. The entry names the failure the file layer met instead.
+  if (errorCode == kReportedOpenFailure) {
+    errorCode =
+        static_cast<std::int16_t>(files_.lastFailure() != 0 ? files_.lastFailure() : kFileNotOpen);
+  }
   // Set even when the entry cannot be written: the failure happened all the same, and the
   // flow that follows (keeping the work log, the error notice) must not depend on whether
   // QUIZGATE.ERR could be opened.

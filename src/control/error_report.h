@@ -28,7 +28,9 @@ class ErrorReport final : public ErrorReporter {
   // True when errorCode is 0. Otherwise appends the five-line entry to QUIZGATE.ERR in the
   // current directory, as one block under the file's lock so that nodes never interleave
   // entries, sets errorLogged, and answers false. A failure writing the entry after the file
-  // opened is fatal.
+  // opened is fatal. The code a text file gives after a reported failure to open (65535)
+  // becomes the DOS error of that failure (or 103 when none is known): every entry says what
+  // went wrong.
   bool ReportError(std::string_view fileName, char operation) override;
 
  private:

@@ -16,6 +16,7 @@
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/runtime_error.h"
+#include "dosfile/text_file.h"
 #include "support/scratch_dir.h"
 #include "util/halt.h"
 
@@ -93,6 +94,22 @@ TEST_F(ErrorReportTest, EntriesReadAsTheSysopExpectsThem) {
     EXPECT_EQ(dir_.Read("QUIZGATE.ERR"), c.entry) << c.code;
   }
   EXPECT_FALSE(dir_.Exists("$door.err"));
+}
+
+// A text file whose opening failed with a reported error gives 65535 as its result; the entry
+// names the failure the file layer met, never UNKNOWN: -1.
+TEST_F(ErrorReportTest, TheResultOfAReportedOpenFailureIsNamedByItsDosError) {
+  const std::string head =
+      "\r\n"
+      "Online at the time of the error : JOHN Q PUBLIC\r\n"
+      "Time of the error : 07-04-92 (09:03)\r\n";
+  TextFile nowhere = files_.dos_assign("NODIR\\LOG.TMP");
+  const int result = nowhere.OpenForReading();
+  ASSERT_EQ(result, TextFile::kReportedOpenFailure);
+  EXPECT_FALSE(Report(static_cast<std::int16_t>(result), "UPGRADE.LOG", '2'));
+  const std::string entry = dir_.Read("QUIZGATE.ERR");
+  EXPECT_EQ(entry.substr(entry.rfind("Error : ")), "Error : DOS: Path not found\r\n") << entry;
+  EXPECT_EQ(entry.find("UNKNOWN"), std::string::npos) << entry;
 }
 
 TEST_F(ErrorReportTest, CodeZeroWritesNothing) {

@@ -66,7 +66,9 @@ void MainFlow::SetDefaults() {
   q.logEnabled = true;
   q.logAnswers = true;
   q.logComments = false;
-  q.workLogOpen = true;
+  // Set once the work log is opened: the exit flow closes, hands over and deletes only a work
+  // log this call opened.
+  q.workLogOpen = false;
 
   user.Set(UserRecord::kDoorFlags, static_cast<std::uint8_t>(user.Get(UserRecord::kDoorFlags) &
                                                              ~CloseDown::kDoorFlagCleared));
@@ -104,7 +106,10 @@ void MainFlow::MainDialog() {
   if (l_.state.showTitle) l_.screens.ShowTitle(h.callerValues().ansiColor);
   if (!l_.state.skipIntro && !f.logoffRequested) l_.screens.ShowIntro();
   if (f.logoffRequested) f.dialogFinished = true;
-  if (f.logoffRequested || f.dialogFinished || h.timeChecks().MinutesLeft() < 1) ClearAndExit();
+  // A caller with no minutes left is asked nothing: the parting screen follows at once, with
+  // no confirmation of an upgrade that did not happen.
+  if (h.timeChecks().MinutesLeft() < 1) f.dialogFinished = true;
+  if (f.logoffRequested || f.dialogFinished) ClearAndExit();
   if (l_.quiz.logEnabled && l_.quiz.logAnswers && !f.logoffRequested) l_.upgrade.OpenWorkLog();
   if (f.errorLogged || f.logoffRequested) ClearAndExit();
   AskQuestions();

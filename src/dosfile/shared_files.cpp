@@ -84,26 +84,73 @@ bool AppendLine(FileLayer& files, std::string_view dosName, std::string_view byt
   return ok;
 }
 
+LockedFile::LockedFile(FileLayer& files, std::string_view dosName, int waitMs) : files_(files) {
+  const int fd = OpenSharedForAppending(files, dosName);
+  if (fd == -1) return;
+  files.TakeName(dosName, &hostPath_);
+  const int err = LockWholeFile(fd, true, waitMs);
+  if (err != 0 && !LocksUnsupported(err)) {
+    files.Fail(DosOperation::kLock, DosErrorFromErrno(err));
+    ::close(fd);
+    return;
+  }
+  fd_ = fd;
+  locked_ = err == 0;
+}
+
+LockedFile::~LockedFile() {
+  if (fd_ == -1) return;
+  if (locked_) UnlockWholeFile(fd_);
+  ::close(fd_);
+}
+
+std::int64_t LockedFile::Size() const {
+  struct stat st {};
+  if (fd_ == -1 || ::fstat(fd_, &st) != 0) return -1;
+  return st.st_size;
+}
+
+std::string LockedFile::ReadAt(std::int64_t at, std::size_t count) const {
+  std::string bytes;
+  if (fd_ == -1 || at < 0) return bytes;
+  // The descriptor appends; the reading goes through a second one of its own.
+  const int reader = ::open(hostPath_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (reader == -1) return bytes;
+  bytes.resize(count);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n =
+        ::pread(reader, bytes.data() + got, count - got, static_cast<off_t>(at + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(reader);
+  bytes.resize(got);
+  return bytes;
+}
+
+bool LockedFile::Append(std::string_view bytes) {
+  if (fd_ == -1) return false;
+  // Without the lock another door may append between two writes: the block goes in one.
+  const bool ok = locked_ ? WriteWholeOrNothing(files_, fd_, bytes) : WriteOnce(files_, fd_, bytes);
+  files_.MarkShortWrite(!ok);
+  return ok;
+}
+
+bool LockedFile::CutTo(std::int64_t size) {
+  if (fd_ == -1) return false;
+  int r;
+  do {
+    r = ::ftruncate(fd_, static_cast<off_t>(size));
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
 bool AppendBlockLocked(FileLayer& files, std::string_view dosName, std::string_view block,
                        int waitMs) {
-  int fd = OpenSharedForAppending(files, dosName);
-  if (fd == -1) return false;
-  int err = LockWholeFile(fd, true, waitMs);
-  if (LocksUnsupported(err)) {
-    bool ok = WriteOnce(files, fd, block);
-    files.MarkShortWrite(!ok);
-    ::close(fd);
-    return ok;
-  }
-  bool ok = err == 0;
-  if (!ok) files.Fail(DosOperation::kLock, DosErrorFromErrno(err));
-  if (ok) {
-    ok = WriteWholeOrNothing(files, fd, block);
-    files.MarkShortWrite(!ok);
-    UnlockWholeFile(fd);
-  }
-  ::close(fd);
-  return ok;
+  LockedFile file(files, dosName, waitMs);
+  return file.ok() && file.Append(block);
 }
 
 bool AppendLineLocked(FileLayer& files, std::string_view dosName, std::string_view bytes,

@@ -10,12 +10,45 @@
 // The FileLayer forms take DOS names, make them the current file name and report failures on
 // the debug text as every operation of the layer does.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace qg {
 
 class FileLayer;
+
+// A shared file held under the exclusive lock over the whole file, for a series of steps that
+// no other door may come between (an append and what the appender notes about it). Opened for
+// appending, created when missing; on a file system without locks the steps still run, each
+// append one write.
+class LockedFile {
+ public:
+  // Waits up to waitMs for another holder; a wait that runs out is reported as error 32
+  // during LOCK, like every failure to open. ok() tells whether the file is held.
+  LockedFile(FileLayer& files, std::string_view dosName, int waitMs);
+  ~LockedFile();  // lets go of the lock and closes
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+  bool ok() const { return fd_ != -1; }
+  // The file's size; -1 when it cannot be told.
+  std::int64_t Size() const;
+  // The bytes from offset at, up to count of them (fewer at the end of the file).
+  std::string ReadAt(std::int64_t at, std::size_t count) const;
+  // Appends bytes whole or not at all: bytes that do not all go in (a full disk) are cut off
+  // again, so the file keeps its size from before. A failure is reported (WRITE, with the
+  // short-write flag set).
+  bool Append(std::string_view bytes);
+  // Cuts the file back to size bytes.
+  bool CutTo(std::int64_t size);
+
+ private:
+  FileLayer& files_;
+  std::string hostPath_;
+  int fd_ = -1;
+  bool locked_ = false;
+};
 
 // The file opened for appending with O_APPEND, created when missing: the descriptor, or -1
 // after a reported failure (OPEN for a file that exists, CREAT for one that does not, or in a

@@ -345,6 +345,7 @@ TEST(AnswerFiles, CommentLines) {
     Door door(rig);
     door.q.logComments = c.logComments;
     ASSERT_EQ(door.workLog.Open("LOG.TMP"), 0);
+    door.q.workLogOpen = true;
     door.FirstRecord("ANS", "SURVEY.ANS");
     door.files->ChooseAnswerFile();
     std::size_t headerSize = FileBytes("SURVEY.ANS").size();

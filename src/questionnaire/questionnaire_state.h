@@ -97,7 +97,7 @@ struct QuestionnaireState {
   bool logEnabled = true;
   bool logAnswers = true;
   bool logComments = false;
-  bool workLogOpen = true;
+  bool workLogOpen = false;  // the work log was opened by this call
 
   // --- navigation ---
   std::uint16_t callDepth = 0;         // return points that belong to calls in progress

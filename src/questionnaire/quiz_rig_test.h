@@ -188,7 +188,8 @@ struct QuizRig {
     user.Set(UserRecord::kComment2, "OLD TWO");
     r.flags.configLoaded = true;
     r.flags.classicUserMode = true;
-    workLog.Open("LOG.TMP");
+    // As the upgrade layer opens it before the questionnaire.
+    state.workLogOpen = workLog.Open("LOG.TMP") == 0;
   }
 
   // The question lines of the work log, in the order the questions were asked.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -16,6 +17,7 @@
 #include "dosfile/text_file.h"
 #include "host/board_settings.h"
 #include "questionnaire/questionnaire_state.h"
+#include "upgrade/work_log_hand_over.h"
 #include "util/saved.h"
 
 namespace qg {
@@ -54,8 +56,14 @@ void UpgradeLog::OpenWorkLog() {
   if (l_.flags.logoffRequested || l_.flags.dialogFinished) return;
   if (l_.board.multiNode) l_.workLogName = WorkLogNameOf(true, SavedOr(l_.board.nodeNumber));
   const int code = l_.workLog.Open(l_.workLogName);
-  if (l_.reporter.Report(static_cast<std::int16_t>(code), l_.workLogName, ErrorReporter::kWriting))
+  if (l_.reporter.Report(static_cast<std::int16_t>(code), l_.workLogName,
+                         ErrorReporter::kWriting)) {
     l_.quiz.workLogOpen = true;
+  } else {
+    // Nothing the caller answered could be recorded: the call ends through the error notice,
+    // not the confirmation of an upgrade.
+    l_.flags.noFailure = false;
+  }
 }
 
 bool UpgradeLog::FileExists(std::string_view name) {
@@ -73,8 +81,8 @@ bool UpgradeLog::WaitForLogFile(std::string_view name) {
   return l_.reporter.Report(static_cast<std::int16_t>(code), name, ErrorReporter::kWriting);
 }
 
-int UpgradeLog::ReadBlock(std::string& block) {
-  TextFile log = l_.files.dos_assign(l_.workLogName);
+int UpgradeLog::ReadBlock(std::string_view workLog, std::string& block) {
+  TextFile log = l_.files.dos_assign(workLog);
   if (const int result = log.OpenForReading(); result != 0) return result;
   // The last line read is never copied: it is the work log's closing line of one blank.
   std::string line;
@@ -86,13 +94,66 @@ int UpgradeLog::ReadBlock(std::string& block) {
 void UpgradeLog::AppendWorkLog(std::string_view name) {
   l_.flags.errorLogged = false;
   std::string block;
-  int code = ReadBlock(block);
-  if (code == 0 && !AppendBlockLocked(l_.files, name, block, l_.lockWaitMs))
-    code = l_.files.lastFailure() != 0 ? l_.files.lastFailure() : kDiskWriteError;
+  int code = ReadBlock(l_.workLogName, block);
+  if (code == 0) code = HandOver(name, block);
   if (l_.reporter.Report(static_cast<std::int16_t>(code), name, ErrorReporter::kWriting)) {
     l_.flags.errorLogged = false;
     l_.flags.noFailure = true;
   }
+}
+
+int UpgradeLog::Failure() const {
+  return l_.files.lastFailure() != 0 ? l_.files.lastFailure() : kDiskWriteError;
+}
+
+void UpgradeLog::Step(HandOverStep step) {
+  if (l_.afterStep) l_.afterStep(step);
+}
+
+int UpgradeLog::HandOver(std::string_view name, const std::string& block) {
+  std::string workLog;
+  l_.files.TakeName(l_.workLogName, &workLog);
+  LockedFile log(l_.files, name, l_.lockWaitMs);
+  if (!log.ok()) return Failure();
+  Step(HandOverStep::kLocked);
+  if (!FinishHandOvers(log, workLog)) return Failure();
+  const std::int64_t at = log.Size();
+  const std::string sent = HandOverName(workLog, at);
+  // Without its hand-over name the block still goes in; only a kill could then repeat it.
+  const bool renamed = at >= 0 && ::rename(workLog.c_str(), sent.c_str()) == 0;
+  Step(HandOverStep::kRenamed);
+  if (!log.Append(block)) {
+    // The work log stays for the sysop, under its own name, as every failed append leaves it.
+    if (renamed) ::rename(sent.c_str(), workLog.c_str());
+    return Failure();
+  }
+  Step(HandOverStep::kAppended);
+  if (renamed) ::unlink(sent.c_str());
+  Step(HandOverStep::kDone);
+  return 0;
+}
+
+bool UpgradeLog::FinishHandOvers(LockedFile& log, const std::string& workLog) {
+  for (const HandOverFile& earlier : FindHandOvers(workLog)) {
+    std::string block;
+    if (ReadBlock(earlier.hostPath, block) != 0) continue;
+    const std::int64_t size = log.Size();
+    const std::size_t held =
+        size > earlier.offset ? static_cast<std::size_t>(size - earlier.offset) : 0;
+    const std::string there = log.ReadAt(earlier.offset, std::min(held, block.size() + 1));
+    switch (StateOfHandOver(block, there)) {
+      case HandOverState::kAppended:
+        break;
+      case HandOverState::kFragment:
+        if (!log.CutTo(earlier.offset) || !log.Append(block)) return false;
+        break;
+      case HandOverState::kMissing:
+        if (!log.Append(block)) return false;
+        break;
+    }
+    ::unlink(earlier.hostPath.c_str());
+  }
+  return true;
 }
 
 void UpgradeLog::DeleteWorkLog() {

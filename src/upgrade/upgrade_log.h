@@ -6,6 +6,7 @@
 // append is waited for (up to lockWaitMs). A block that cannot be appended is reported in the
 // error report file with the upgrade log's name, and the work log stays on disk for the sysop.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,12 +17,21 @@ namespace qg {
 
 class ErrorReporter;
 class FileLayer;
+class LockedFile;
 struct BoardSettings;
 struct DoorFlags;
 struct QuestionnaireState;
 
 // "LOG.TMP", or "LOG" + the node number + ".TMP" on a multi-node board.
 std::string WorkLogNameOf(bool multiNode, std::string_view nodeNumber);
+
+// The steps of a hand-over, each reported as it is done.
+enum class HandOverStep {
+  kLocked,    // the upgrade log is held, earlier hand-overs not yet finished
+  kRenamed,   // the work log has its hand-over name
+  kAppended,  // the block is in the upgrade log
+  kDone,      // the hand-over file is deleted; the lock is let go next
+};
 
 struct UpgradeLogLinks {
   static constexpr int kLockWaitMs = 10000;
@@ -34,6 +44,8 @@ struct UpgradeLogLinks {
   const BoardSettings& board;    // multiNode, nodeNumber
   Text<kMaxText>& workLogName;   // door control's name of the work log
   int lockWaitMs = kLockWaitMs;  // how long another node's append is waited for
+  // Called after each step of a hand-over (tests stop a door there, as a kill would).
+  std::function<void(HandOverStep)> afterStep = nullptr;
 };
 
 class UpgradeLog {
@@ -41,17 +53,20 @@ class UpgradeLog {
   explicit UpgradeLog(UpgradeLogLinks links) : l_(links) {}
 
   // Opens the work log for appending (created when missing) and reports the outcome as a
-  // write of its name; sets workLogOpen when it opened. Nothing when logoffRequested or
-  // dialogFinished is set.
+  // write of its name; sets workLogOpen when it opened, clears noFailure when it did not.
+  // Nothing when logoffRequested or dialogFinished is set.
   void OpenWorkLog();
   // True when the upgrade log may be appended to: it does not exist yet, or no other node
   // holds it for longer than the wait. Otherwise the failure is reported (errorLogged is then
   // set, which keeps the work log) and the answer is false.
   bool WaitForLogFile(std::string_view name);
   // Clears errorLogged and appends the work log, less its last line (the closing line of one
-  // blank), to the upgrade log name as one block. A failure (the work log unreadable, the
-  // upgrade log busy beyond the wait or not writable) is reported with name and leaves
-  // errorLogged set; success clears errorLogged and sets noFailure.
+  // blank), to the upgrade log name as one block, whole or not at all. A failure (the work log
+  // unreadable, the upgrade log busy beyond the wait or not writable) is reported with name and
+  // leaves errorLogged set and the work log on disk; success clears errorLogged and sets
+  // noFailure. The work log is handed over so that a door killed at any moment leaves its block
+  // in the log once: before its own, the hand-overs of this work log that were cut short are
+  // finished (see work_log_hand_over.h).
   void AppendWorkLog(std::string_view name);
   // Deletes the work log; the error code comes from the deletion, nothing is reported.
   void DeleteWorkLog();
@@ -59,8 +74,16 @@ class UpgradeLog {
   bool FileExists(std::string_view name);
 
  private:
-  // 0 with the block read, or the work log's I/O result.
-  int ReadBlock(std::string& block);
+  // 0 with the block of the work log (a DOS name or host path) read, or its I/O result.
+  int ReadBlock(std::string_view workLog, std::string& block);
+  // 0 once the block is in the upgrade log name, or the DOS error of the failure.
+  int HandOver(std::string_view name, const std::string& block);
+  // Appends the blocks of cut-short hand-overs that are not in the log yet; false when one
+  // could not be appended (it stays for the next hand-over).
+  bool FinishHandOvers(LockedFile& log, const std::string& workLog);
+  // The DOS error of the file layer's last failure, or the disk write error.
+  int Failure() const;
+  void Step(HandOverStep step);
 
   UpgradeLogLinks l_;
 };

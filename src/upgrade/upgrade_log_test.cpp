@@ -10,7 +10,10 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -19,9 +22,11 @@
 #include "dosfile/door_flags.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/file_locks.h"
+#include "dosfile/scratch_board_test.h"
 #include "host/board_settings.h"
 #include "questionnaire/append_file.h"
 #include "questionnaire/questionnaire_state.h"
+#include "support/case_name.h"
 #include "upgrade/upgrade_fixtures_test.h"
 #include "util/clock.h"
 
@@ -32,11 +37,14 @@ using namespace upgradetest;
 
 // One node's door around its work log.
 struct Node {
-  explicit Node(int lockWaitMs = UpgradeLogLinks::kLockWaitMs) : log(Links(lockWaitMs)) {}
+  explicit Node(int lockWaitMs = UpgradeLogLinks::kLockWaitMs,
+                std::function<void(HandOverStep)> afterStep = nullptr)
+      : log(Links(lockWaitMs, std::move(afterStep))) {}
 
-  UpgradeLogLinks Links(int lockWaitMs) {
+  UpgradeLogLinks Links(int lockWaitMs, std::function<void(HandOverStep)> afterStep) {
     UpgradeLogLinks l{flags, quiz, workLog, files, reporter, board, workLogName};
     l.lockWaitMs = lockWaitMs;
+    l.afterStep = std::move(afterStep);
     return l;
   }
   // The work log written as the call writes it: its lines, then the closing line of one blank.
@@ -73,6 +81,18 @@ std::string Lines(const std::vector<std::string>& lines) {
 const std::vector<std::string> kBlock{
     "",      std::string(62, '*'), "From: JOHN DOE, 12-01-92 (10:00)", "Q: Your age?",
     "A: 42", "C: a comment line"};
+
+const std::vector<std::string> kNextBlock{
+    "", std::string(62, '*'), "From: MARY ROE, 12-01-92 (10:05)", "Q: Your age?", "A: 37"};
+
+// The names in the scratch directory.
+std::vector<std::string> Names(const ScratchWorkDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST(UpgradeLog, TheBlockIsAppendedWithoutItsClosingLineAndTheWorkLogDeleted) {
   ScratchWorkDir dir{"upgrade"};
@@ -227,6 +247,33 @@ TEST(UpgradeLog, AnUpgradeLogThatCannotBeWrittenKeepsTheWorkLogAndIsReported) {
   EXPECT_EQ(ReadFile(dir.File("LOG.TMP")), Lines(kBlock) + " \r\n");
 }
 
+// A disk with room for part of the block: the log is cut back to where it ended, and the work
+// log stays under its own name, for the sysop and for the next caller's block to follow.
+TEST(UpgradeLog, ABlockThatDoesNotFitLeavesTheLogAsItWasAndKeepsTheWorkLog) {
+  ScratchWorkDir dir{"upgrade"};
+  WriteFile(dir.File("UPGRADE.LOG"), "earlier caller\r\n");
+  Node node;
+  node.WriteWorkLog(kBlock);
+  {
+    scratch::FileSizeLimit full(40);
+    node.EndOfCall("UPGRADE.LOG");
+  }
+  EXPECT_EQ(ReadFile(dir.File("UPGRADE.LOG")), "earlier caller\r\n");
+  EXPECT_EQ(ReadFile(dir.File("LOG.TMP")), Lines(kBlock) + " \r\n");
+  EXPECT_TRUE(node.flags.errorLogged);
+  ASSERT_EQ(node.reporter.reports.size(), 1u);
+  EXPECT_EQ(node.reporter.reports[0].file, "UPGRADE.LOG");
+  EXPECT_EQ(node.reporter.reports[0].code, 39);
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"LOG.TMP", "UPGRADE.LOG"}));
+
+  Node next;
+  next.WriteWorkLog(kNextBlock);
+  next.EndOfCall("UPGRADE.LOG");
+  EXPECT_EQ(ReadFile(dir.File("UPGRADE.LOG")),
+            "earlier caller\r\n" + Lines(kBlock) + " \r\n" + Lines(kNextBlock));
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"UPGRADE.LOG"});
+}
+
 TEST(UpgradeLog, AMissingWorkLogLeavesTheUpgradeLogUntouched) {
   ScratchWorkDir dir{"upgrade"};
   Node node;
@@ -260,6 +307,122 @@ TEST(UpgradeLog, FileExistsOnlyForOrdinaryFiles) {
   EXPECT_FALSE(node.log.FileExists("B.LOG"));
   EXPECT_FALSE(node.log.FileExists("NODIR\\B.LOG"));
 }
+
+// ---- a door killed while it hands its work log over ----
+
+// The pieces an upgrade log is made of in these cases.
+enum class Piece {
+  kEarlier,    // an earlier caller's block
+  kHalfOfA,    // the first half of the killed door's block
+  kA,          // the killed door's block
+  kKeptLine,   // the closing line of a work log that was kept for the next caller
+  kOtherNode,  // another node's block
+  kB,          // the next caller's block on the killed door's node
+};
+
+struct KillCase {
+  const char* name;
+  HandOverStep step;    // the door is killed once this step is done
+  bool halfWritten;     // its write was cut short after half of its block
+  bool otherNodeAfter;  // another node appended between the kill and the next call
+  std::vector<Piece> log;
+};
+
+void PrintTo(const KillCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KilledHandOver : public ::testing::TestWithParam<KillCase> {};
+
+// The door on the same node at the next call finishes what the killed one began: each block
+// is in the log once, and no work file is left.
+TEST_P(KilledHandOver, LeavesEachBlockInTheLogOnce) {
+  const KillCase& c = GetParam();
+  ScratchWorkDir dir{"upgrade"};
+  const std::map<Piece, std::string> pieces = {
+      {Piece::kEarlier, "earlier caller\r\n"},
+      {Piece::kHalfOfA, Lines(kBlock).substr(0, Lines(kBlock).size() / 2)},
+      {Piece::kA, Lines(kBlock)},
+      {Piece::kKeptLine, " \r\n"},
+      {Piece::kOtherNode, "other node\r\n"},
+      {Piece::kB, Lines(kNextBlock)}};
+  WriteFile(dir.File("UPGRADE.LOG"), pieces.at(Piece::kEarlier));
+  const pid_t killed = ::fork();
+  ASSERT_NE(killed, -1);
+  if (killed == 0) {
+    Node node(UpgradeLogLinks::kLockWaitMs, [&c, &pieces](HandOverStep step) {
+      if (step != c.step) return;
+      if (c.halfWritten) {
+        const int fd = ::open("UPGRADE.LOG", O_WRONLY | O_APPEND);
+        const std::string& half = pieces.at(Piece::kHalfOfA);
+        (void)!::write(fd, half.data(), half.size());
+      }
+      ::raise(SIGKILL);
+    });
+    node.WriteWorkLog(kBlock);
+    node.EndOfCall("UPGRADE.LOG");
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(killed, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the door was to be killed";
+  if (c.otherNodeAfter) {
+    Node other;
+    other.workLogName = "LOG2.TMP";
+    other.WriteWorkLog({"other node"});
+    other.EndOfCall("UPGRADE.LOG");
+  }
+
+  Node next;
+  next.WriteWorkLog(kNextBlock);
+  next.EndOfCall("UPGRADE.LOG");
+  EXPECT_TRUE(next.reporter.reports.empty());
+  std::string expected;
+  for (Piece p : c.log) expected += pieces.at(p);
+  EXPECT_EQ(ReadFile(dir.File("UPGRADE.LOG")), expected);
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"UPGRADE.LOG"});
+}
+
+using P = Piece;
+INSTANTIATE_TEST_SUITE_P(
+    Steps, KilledHandOver,
+    ::testing::Values(
+        // Not handed over yet: the work log is the next caller's to add to, as a kept one is.
+        KillCase{"OnceTheLogIsHeld",
+                 HandOverStep::kLocked,
+                 false,
+                 false,
+                 {P::kEarlier, P::kA, P::kKeptLine, P::kB}},
+        KillCase{"OnceTheWorkLogIsRenamed",
+                 HandOverStep::kRenamed,
+                 false,
+                 false,
+                 {P::kEarlier, P::kA, P::kB}},
+        // The half that went in is the end of the log: it is cut off before the whole block.
+        KillCase{"InsideTheWriteOfItsBlock",
+                 HandOverStep::kRenamed,
+                 true,
+                 false,
+                 {P::kEarlier, P::kA, P::kB}},
+        // Another node wrote after the half, which cannot be taken out without its block.
+        KillCase{"InsideTheWriteWithAnotherNodeAfterIt",
+                 HandOverStep::kRenamed,
+                 true,
+                 true,
+                 {P::kEarlier, P::kHalfOfA, P::kOtherNode, P::kA, P::kB}},
+        KillCase{
+            "OnceTheBlockIsIn", HandOverStep::kAppended, false, false, {P::kEarlier, P::kA, P::kB}},
+        KillCase{"OnceTheBlockIsInWithAnotherNodeAfterIt",
+                 HandOverStep::kAppended,
+                 false,
+                 true,
+                 {P::kEarlier, P::kA, P::kOtherNode, P::kB}},
+        KillCase{"OnceTheHandOverIsDone",
+                 HandOverStep::kDone,
+                 false,
+                 false,
+                 {P::kEarlier, P::kA, P::kB}}),
+    test::CaseName());
 
 // Twenty nodes end their calls at the same moment: the upgrade log holds twenty whole blocks,
 // none inside another, and no work log is left.

@@ -7,19 +7,31 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dosfile/door_flags.h"
+#include "dosfile/file_layer.h"
 #include "e2e/call_rig.h"
+#include "host/board_settings.h"
+#include "questionnaire/append_file.h"
+#include "questionnaire/questionnaire_state.h"
 #include "support/board_fixtures.h"
 #include "support/case_name.h"
 #include "support/door_board.h"
+#include "support/recording_reporter.h"
 #include "upgrade/upgrade_fixtures_test.h"
+#include "upgrade/upgrade_log.h"
+#include "util/clock.h"
 
 namespace qg {
 namespace {
@@ -606,6 +618,194 @@ TEST_F(WholeCall, ACallerLogLockedByAnotherProgramCostsItsLinesNotTheHangUp) {
   EXPECT_EQ(end.code, 10);
   EXPECT_EQ(board.CallerLog(), "");
   EXPECT_EQ(UserRecord(1).substr(87, 6), "921202") << "the logoff accounting went on";
+}
+
+// ---- failures of the door's own files ----
+
+// The entries of QUIZGATE.ERR: the texts of their "Error : " lines, in order.
+std::vector<std::string> ErrorTexts(const std::string& file) {
+  std::vector<std::string> texts;
+  for (std::size_t at = file.find("Error : "); at != npos; at = file.find("Error : ", at + 1)) {
+    texts.push_back(file.substr(at + 8, file.find("\r\n", at) - at - 8));
+  }
+  return texts;
+}
+
+// The upgrade log names the node by %PCBNODE%, which the node's batch file did not set: one
+// entry says so, and nothing else is reported of a work log that was never opened.
+TEST_F(WholeCall, AnUnsetNodeVariableGivesOneEntryAndTheErrorNotice) {
+  config[7] = "UPG%PCBNODE%.LOG";
+  sets = {{"FIRST.DTA", kNameSet}};
+  WriteBoard();
+  auto door = StartRemote();
+  ASSERT_NE(caller.WaitFor("Errors encounter!!"), npos) << caller.Received();
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  const std::string errors = board.dir.Read("QUIZGATE.ERR");
+  EXPECT_EQ(ErrorTexts(errors), std::vector<std::string>{"I/O: File not open for output"})
+      << errors;
+  EXPECT_NE(errors.find("Unable to write UPG%PCBNODE%.LOG\r\n"), npos) << errors;
+  EXPECT_EQ(caller.Received().find("That's it."), npos);
+  EXPECT_EQ(board.CallerLog(), "");
+}
+
+// A caller with no minutes left (a door mode that does not log off for time) is asked nothing
+// and sees only the parting screen: no confirmation, no entry, nothing in the caller log.
+TEST_F(WholeCall, ACallerWithNoMinutesLeftGoesStraightToThePartingScreen) {
+  board.caller.timeLimit = 0;
+  sets = {{"FIRST.DTA", kNameSet}};
+  WriteBoard();
+  auto door = std::make_unique<Process>(e2e::DoorCommand({"QUIZ.CFG", "C:\\PCB", "R"}, kToday), -1,
+                                        std::vector<std::string>{"COMDEV=" + caller.SlaveName()});
+  std::size_t at = caller.Answer("] to continue...", "\r");
+  at = caller.Answer("Continue? ", "Y\r", at);
+  ASSERT_NE(at, npos) << caller.Received();
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 10);
+  EXPECT_EQ(caller.Row(20).find("Returning to  Test Board"), 28u) << caller.Row(20);
+  EXPECT_EQ(caller.Received().find("That's it.", at), npos) << caller.Received();
+  EXPECT_EQ(caller.Received().find("YOUR NAME?", at), npos);
+  EXPECT_FALSE(board.dir.Exists("QUIZGATE.ERR")) << board.dir.Read("QUIZGATE.ERR");
+  EXPECT_EQ(board.CallerLog(), "");
+  EXPECT_EQ(board.dir.Read("UPGRADE.LOG"), "");
+}
+
+// The work log cannot be made (a directory is in its place): the caller is asked nothing and
+// told of the error, and no upgrade is confirmed or logged.
+TEST_F(WholeCall, AWorkLogThatCannotBeCreatedEndsTheCallThroughTheErrorNotice) {
+  sets = {{"FIRST.DTA", kNameSet}};
+  WriteBoard();
+  std::filesystem::create_directory(board.dir.File("LOG.TMP"));
+  auto door = StartRemote();
+  const std::size_t at = PassTitleAndIntro();
+  ASSERT_NE(caller.WaitFor("Errors encounter!!", at), npos) << caller.Received();
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 10) << "the level the caller came with";
+  const std::string shown = caller.Received().substr(at);
+  EXPECT_EQ(shown.find("YOUR NAME?"), npos) << shown;
+  EXPECT_EQ(shown.find("That's it."), npos) << shown;
+  const std::string errors = board.dir.Read("QUIZGATE.ERR");
+  EXPECT_EQ(ErrorTexts(errors), std::vector<std::string>{"DOS: File access denied"}) << errors;
+  EXPECT_NE(errors.find("Unable to write LOG.TMP"), npos) << errors;
+  EXPECT_EQ(board.CallerLog(), "") << "no \"Registered by\"";
+  EXPECT_EQ(UserRecord(1)[107], 10);
+}
+
+// The disk has room for part of the caller's block only: the upgrade log keeps its size from
+// before (no fragment), the work log stays, and the next caller's hand-over brings both
+// blocks whole.
+TEST_F(WholeCall, AFullDiskLeavesNoFragmentAndTheNextCallBringsTheBlockWhole) {
+  sets = {{"FIRST.DTA", kNameSet}};
+  config[4] = "N";   // no title
+  config[5] = " ";   // no intro file
+  config[10] = "";   // and no intro question
+  config[11] = "N";  // no confirmation screen
+  WriteBoard();
+  const std::string earlier = CrLf({"", kStars, std::string(500, 'e')});
+  board.dir.Write("UPGRADE.LOG", earlier);
+  // The second call upgrades the record the first one wrote back.
+  auto callerBlock = [](const std::string& answer, const std::string& expiry,
+                        const std::string& newExpiry, int security) {
+    return CrLf(
+        {"", kStars, "From: JOHN DOE, 12-02-92 (10:00)", "Q: YOUR NAME?", "A: " + answer,
+         "===  Information contained in the User record  ===", "C: Old expire date = " + expiry,
+         "C: New expire date = " + newExpiry, "C: Old Security = " + std::to_string(security),
+         "C: New Security = " + std::to_string(security + 10),
+         "C: City, State = SPRINGFIELD, IL         ", "C: Business Phone = 555-123-4567 ",
+         "C: Home Phone = 555-765-4321 ", "C: SysOp defined comment 1 = " + std::string(30, ' '),
+         "C: SysOp defined comment 2 = " + kStamp});
+  };
+  {
+    // Files of at most 1000 bytes for this door: the USERS file (800) and the work log fit,
+    // the upgrade log with the block does not. The signal of the limit is ignored, as the
+    // door's write then fails instead.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto door = StartRemote();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    caller.Answer("YOUR NAME?", "First\r");
+    const Outcome end = door->Wait();
+    ASSERT_TRUE(end.exited);
+  }
+  EXPECT_EQ(board.dir.Read("UPGRADE.LOG"), earlier) << "no fragment";
+  EXPECT_EQ(board.dir.Read("LOG.TMP"), callerBlock("First", "12-15-92", "01-14-93", 10) + " \r\n");
+  EXPECT_EQ(ErrorTexts(board.dir.Read("QUIZGATE.ERR")).size(), 1u)
+      << board.dir.Read("QUIZGATE.ERR");
+
+  Terminal next{Terminal::kCallersLine};
+  auto door = std::make_unique<Process>(e2e::DoorCommand({"QUIZ.CFG", "C:\\PCB"}, kToday), -1,
+                                        std::vector<std::string>{"COMDEV=" + next.SlaveName()});
+  next.Answer("YOUR NAME?", "Second\r");
+  ASSERT_TRUE(door->Wait().exited);
+  EXPECT_EQ(board.dir.Read("UPGRADE.LOG"),
+            earlier + callerBlock("First", "12-15-92", "01-14-93", 10) + " \r\n" +
+                callerBlock("Second", "01-14-93", "02-13-93", 20));
+  EXPECT_FALSE(board.dir.Exists("LOG.TMP"));
+}
+
+// A door killed after its block went into the upgrade log, before it could delete its work
+// log: the next call on the node does not append that block a second time, and leaves no
+// work file behind.
+TEST_F(WholeCall, ABlockHandedOverByAKilledDoorIsNotAppendedAgain) {
+  sets = {{"FIRST.DTA", kNameSet}};
+  config[4] = "N";   // no title
+  config[5] = " ";   // no intro file
+  config[10] = "";   // and no intro question
+  config[11] = "N";  // no confirmation screen
+  WriteBoard();
+  const std::string killedBlock =
+      CrLf({"", kStars, "From: MARY ROE, 12-02-92 (09:40)", "Q: YOUR NAME?", "A: Mary"});
+  const pid_t killed = ::fork();
+  ASSERT_NE(killed, -1);
+  if (killed == 0) {
+    // The hand-over as the door makes it, killed once its block is in.
+    ManualClock clock;
+    FileLayer files(clock);
+    DoorFlags flags;
+    QuestionnaireState quiz;
+    WorkLog workLog(files);
+    test::RecordingReporter reporter(flags);
+    BoardSettings settings;
+    Text<kMaxText> workLogName{"LOG.TMP"};
+    UpgradeLogLinks links{flags, quiz, workLog, files, reporter, settings, workLogName};
+    links.afterStep = [](HandOverStep step) {
+      if (step == HandOverStep::kAppended) ::raise(SIGKILL);
+    };
+    UpgradeLog log(links);
+    log.OpenWorkLog();
+    for (const char* line : {"", kStars.c_str(), "From: MARY ROE, 12-02-92 (09:40)",
+                             "Q: YOUR NAME?", "A: Mary", " "}) {
+      workLog.WriteLine(line);
+    }
+    workLog.Close();
+    if (log.WaitForLogFile("UPGRADE.LOG")) log.AppendWorkLog("UPGRADE.LOG");
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(killed, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(board.dir.Read("UPGRADE.LOG"), killedBlock);
+
+  auto door = StartRemote();
+  caller.Answer("YOUR NAME?", "John\r");
+  const Outcome end = door->Wait();
+  ASSERT_TRUE(end.exited);
+  const std::string log = board.dir.Read("UPGRADE.LOG");
+  EXPECT_EQ(log.substr(0, killedBlock.size()), killedBlock);
+  EXPECT_EQ(log.find("From: MARY ROE", killedBlock.size()), npos) << log;
+  EXPECT_NE(log.find("From: JOHN DOE, 12-02-92 (10:00)\r\nQ: YOUR NAME?\r\nA: John\r\n"), npos)
+      << log;
+  for (const auto& entry : std::filesystem::directory_iterator(board.dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().rfind("LOG.TMP", 0), std::string::npos)
+        << entry.path();
+  }
 }
 
 // ---- twenty nodes ----
