@@ -12,6 +12,7 @@
 
 #include "dosfile/file_layer.h"
 #include "host/settings_reader.h"
+#include "support/scratch_dir.h"
 #include "sysop/access_list.h"
 #include "util/clock.h"
 
@@ -23,11 +24,8 @@ class SilentText final : public qg::DebugText {
 };
 
 const std::string& ListFile() {
-  static const std::string path = [] {
-    char tmpl[] = "/tmp/qgfuzz-access-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) abort();
-    return std::string(tmpl) + "/ACCESS.LST";
-  }();
+  static const qg::test::ScratchDir scratch("fuzz-access");
+  static const std::string path = scratch.File("ACCESS.LST");
   return path;
 }
 

@@ -2,7 +2,8 @@
 // a caller who hangs up when asked again: the answer checks always end, never crash, never
 // accept an answer shorter than the minimum, never accept an unknown type, and never keep more
 // of the answer than the length read. With a switch bit the answer list (type L) holds the
-// arbitrary bytes too.
+// arbitrary bytes too, and so may a choice file (type M) whose name the parameter gives; only
+// that file may end in the read failure of a short file.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "../src/questionnaire/quiz_rig_test.h"
+#include "dosfile/runtime_error.h"
 
 namespace {
 
@@ -54,7 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qg::quiztest::WriteBytes(safe + ".LST", std::vector<std::uint8_t>(rest.begin(), rest.end()));
   }
   t.Answers({answer});
-  t.quiz.AskQuestion();
+  try {
+    t.quiz.AskQuestion();
+  } catch (const qg::IoError&) {
+    // A choice file that ends inside a record is the designed read failure, which the door turns
+    // into its fatal report; the check of the answer ends there.
+    if (letter != 'M') std::abort();
+    return 0;
+  }
 
   const bool open = min > max;
   const int effectiveMin = open ? 0 : min;

@@ -15,6 +15,7 @@
 #include "dosfile/message_params.h"
 #include "host/board_settings.h"
 #include "host/settings_reader.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 #include "util/saved.h"
 
@@ -26,13 +27,12 @@ class SilentText final : public qg::DebugText {
 };
 
 const std::string& WorkDir() {
+  static const qg::test::ScratchDir scratch("fuzz-dat");
   static const std::string dir = [] {
-    char tmpl[] = "/tmp/qgfuzz-dat-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) abort();
-    if (chdir(tmpl) != 0) abort();
+    if (chdir(scratch.path().c_str()) != 0) abort();
     if (mkdir("PCB", 0755) != 0) abort();
-    setenv("DOSDRIVE_C", tmpl, 1);
-    return std::string(tmpl);
+    setenv("DOSDRIVE_C", scratch.path().c_str(), 1);
+    return scratch.path();
   }();
   return dir;
 }

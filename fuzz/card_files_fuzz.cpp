@@ -21,6 +21,7 @@
 #include "dosfile/message_params.h"
 #include "questionnaire/card_check.h"
 #include "questionnaire/questionnaire_state.h"
+#include "support/scratch_dir.h"
 #include "terminal/console.h"
 #include "terminal/display.h"
 #include "terminal/hooks.h"
@@ -39,9 +40,9 @@ class QuietReporter final : public qg::ErrorReporter {
 
 // CARD.CAN is looked for in the current directory: one of our own for the whole run.
 void EnterWorkDirectory() {
+  static const qg::test::ScratchDir scratch("fuzz-card-files");
   static const bool entered = [] {
-    char dir[] = "/tmp/qg-card-files-fuzz-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) std::abort();
+    if (chdir(scratch.path().c_str()) != 0) std::abort();
     return true;
   }();
   (void)entered;

@@ -17,6 +17,7 @@
 #include "dosfile/file_layer.h"
 #include "host/user_record.h"
 #include "questionnaire/questionnaire_state.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 
 namespace {
@@ -32,13 +33,12 @@ class CountingReporter final : public qg::ErrorReporter {
 };
 
 const std::string& WorkDir() {
+  static const qg::test::ScratchDir scratch("fuzz-cfg");
   static const std::string dir = [] {
-    char tmpl[] = "/tmp/qgfuzz-cfg-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) abort();
-    if (chdir(tmpl) != 0) abort();
+    if (chdir(scratch.path().c_str()) != 0) abort();
     setenv("PCBNODE", "12", 1);
     unsetenv("PCBDRIVE");
-    return std::string(tmpl);
+    return scratch.path();
   }();
   return dir;
 }

@@ -17,6 +17,7 @@
 #include "host/door_files.h"
 #include "host/door_info.h"
 #include "host/user_record.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 #include "util/halt.h"
 
@@ -28,11 +29,10 @@ class SilentText final : public qg::DebugText {
 };
 
 const std::string& WorkDir() {
+  static const qg::test::ScratchDir scratch("fuzz-sys");
   static const std::string dir = [] {
-    char tmpl[] = "/tmp/qgfuzz-sys-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) abort();
-    if (chdir(tmpl) != 0) abort();  // the fatal path's "$door.err" lands here
-    return std::string(tmpl);
+    if (chdir(scratch.path().c_str()) != 0) abort();  // the fatal path's "$door.err" lands here
+    return scratch.path();
   }();
   return dir;
 }

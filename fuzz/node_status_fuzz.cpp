@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/door_layer.h"
+#include "support/scratch_dir.h"
 #include "sysop/node_status.h"
 #include "sysop/sysop_features.h"
 #include "terminal/display_files.h"
@@ -35,11 +36,8 @@ class NoKeys final : public qg::KeyWaiter {
 };
 
 const std::string& NodeFile() {
-  static const std::string path = [] {
-    char tmpl[] = "/tmp/qgfuzz-nodes-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) abort();
-    return std::string(tmpl) + "/NODES.DAT";
-  }();
+  static const qg::test::ScratchDir scratch("fuzz-nodes");
+  static const std::string path = scratch.File("NODES.DAT");
   return path;
 }
 

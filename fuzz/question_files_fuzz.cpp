@@ -20,6 +20,7 @@
 #include "dosfile/message_params.h"
 #include "questionnaire/question_loader.h"
 #include "questionnaire/questionnaire_state.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 
 namespace {
@@ -38,9 +39,9 @@ class NoReports final : public qg::ErrorReporter {
 
 // The door's working directory for the run: the files and "$door.err" go there.
 void EnterScratchDirectory() {
+  static const qg::test::ScratchDir scratch("fuzz-question-files");
   static const bool entered = [] {
-    char dir[] = "/tmp/qg-question-files-fuzz-XXXXXX";
-    if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0) std::abort();
+    if (::chdir(scratch.path().c_str()) != 0) std::abort();
     return true;
   }();
   (void)entered;

@@ -13,6 +13,7 @@
 
 #include "dosfile/file_layer.h"
 #include "dosfile/record_reader.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 
 namespace {
@@ -23,11 +24,8 @@ class NoText final : public qg::DebugText {
 };
 
 const std::string& FuzzFile() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/qg-records-fuzz-XXXXXX";
-    if (::mkdtemp(dir) == nullptr) std::abort();
-    return std::string(dir) + "/NODES.DAT";
-  }();
+  static const qg::test::ScratchDir scratch("fuzz-records");
+  static const std::string path = scratch.File("NODES.DAT");
   return path;
 }
 

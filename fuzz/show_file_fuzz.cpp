@@ -15,6 +15,7 @@
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/message_params.h"
+#include "support/scratch_dir.h"
 #include "terminal/console.h"
 #include "terminal/display.h"
 #include "terminal/display_files.h"
@@ -48,11 +49,8 @@ class LocalCallHost final : public qg::HostHooks {
 };
 
 const std::string& WorkFile() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/qg-show-file-fuzz-XXXXXX";
-    if (!mkdtemp(dir)) std::abort();
-    return std::string(dir) + "/SCREEN";
-  }();
+  static const qg::test::ScratchDir scratch("fuzz-show-file");
+  static const std::string path = scratch.File("SCREEN");
   return path;
 }
 

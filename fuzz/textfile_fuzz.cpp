@@ -14,6 +14,7 @@
 
 #include "dosfile/file_layer.h"
 #include "dosfile/text_file.h"
+#include "support/scratch_dir.h"
 #include "util/clock.h"
 
 namespace {
@@ -24,11 +25,8 @@ class NoText final : public qg::DebugText {
 };
 
 const std::string& FuzzFile() {
-  static const std::string path = [] {
-    char dir[] = "/tmp/qg-textfile-fuzz-XXXXXX";
-    if (::mkdtemp(dir) == nullptr) std::abort();
-    return std::string(dir) + "/TEXT.TXT";
-  }();
+  static const qg::test::ScratchDir scratch("fuzz-textfile");
+  static const std::string path = scratch.File("TEXT.TXT");
   return path;
 }
 

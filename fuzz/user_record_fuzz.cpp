@@ -62,11 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       user.Get(qg::UserRecord::kLastTimeOn).size() + user.Get(qg::UserRecord::kComment1).size() +
       user.Get(qg::UserRecord::kComment2).size() + user.Get(qg::UserRecord::kExpirationDate).size();
   if (total != 25 + 24 + 12 + 13 + 13 + 6 + 5 + 30 + 30 + 6) abort();
-  volatile std::int64_t sink =
-      user.Get(qg::UserRecord::kTimesOn) + user.Get(qg::UserRecord::kUploads) +
-      user.Get(qg::UserRecord::kDownloads) + user.Get(qg::UserRecord::kMinutesUsedToday) +
-      user.Get(qg::UserRecord::kExtraDownloadK) + user.Get(qg::UserRecord::kDailyDownloadBytes) +
-      user.Get(qg::UserRecord::kTotalDownloadBytes) + user.Get(qg::UserRecord::kTotalUploadBytes);
+  // The counters summed as the widest of them: two 32-bit byte counters near their top would
+  // overflow an int.
+  auto wide = [](auto value) { return static_cast<std::int64_t>(value); };
+  volatile std::int64_t sink = wide(user.Get(qg::UserRecord::kTimesOn)) +
+                               wide(user.Get(qg::UserRecord::kUploads)) +
+                               wide(user.Get(qg::UserRecord::kDownloads)) +
+                               wide(user.Get(qg::UserRecord::kMinutesUsedToday)) +
+                               wide(user.Get(qg::UserRecord::kExtraDownloadK)) +
+                               wide(user.Get(qg::UserRecord::kDailyDownloadBytes)) +
+                               wide(user.Get(qg::UserRecord::kTotalDownloadBytes)) +
+                               wide(user.Get(qg::UserRecord::kTotalUploadBytes));
   (void)sink;
   for (int n = -1; n <= 45; ++n) macros.IsMember(n);
 

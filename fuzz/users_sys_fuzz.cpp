@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "dosfile/file_layer.h"
+#include "support/scratch_dir.h"
 #include "upgrade/users_sys.h"
 #include "util/clock.h"
 
@@ -22,29 +23,11 @@ class Silent final : public qg::DebugText {
   void WriteLine(std::string_view) override {}
 };
 
-// The run's own directory, removed when the run ends.
-class Scratch {
- public:
-  Scratch() {
-    char tmpl[] = "/tmp/qg-users-sys-fuzz-XXXXXX";
-    if (::mkdtemp(tmpl) == nullptr) abort();
-    dir_ = tmpl;
-    file_ = dir_ + "/USERS.SYS";
-  }
-  ~Scratch() {
-    ::unlink(file_.c_str());
-    ::rmdir(dir_.c_str());
-  }
-  const std::string& file() const { return file_; }
-
- private:
-  std::string dir_;
-  std::string file_;
-};
-
+// The run's own file, in a directory removed when the run ends.
 const std::string& ScratchFile() {
-  static const Scratch scratch;
-  return scratch.file();
+  static const qg::test::ScratchDir scratch("fuzz-users-sys");
+  static const std::string file = scratch.File("USERS.SYS");
+  return file;
 }
 
 std::uint16_t Word(const std::uint8_t* p) {
