@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a few seconds each; fails when any of them finds a
-# crash. Targets run in parallel, each with its own corpus folder under the build.
+# crash. Targets run in parallel. Each starts from its seed corpus kept in the repository
+# (fuzz/corpus/<target>: real files of the kind the target reads, and inputs that once crashed
+# it), which is only read; what a run finds is kept in the build's own corpus/<target>, beside
+# the run's log and any crashing input.
 set -euo pipefail
 build=$(cd "$1" && pwd)  # absolute: some targets work in a directory of their own
 seconds=${2:-10}
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 shopt -s nullglob
 targets=("$build"/*_fuzz)
 [ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets"; exit 0; }
 pids=()
 for t in "${targets[@]}"; do
   name=$(basename "$t")
-  corpus="$build/corpus/$name"
-  mkdir -p "$corpus"
-  seeds="$PWD/fuzz/seeds/$name"
-  args=("$corpus")
-  [ -d "$seeds" ] && args+=("$seeds")
+  found="$build/corpus/$name"
+  mkdir -p "$found"
+  seeds="$repo/fuzz/corpus/$name"
+  # libFuzzer writes new inputs to the first corpus folder only.
+  args=("$found")
+  if [ -d "$seeds" ]; then
+    args+=("$seeds")
+  else
+    echo "fuzz $name: no seed corpus in fuzz/corpus/$name" >&2
+  fi
   # -timeout turns an input that hangs into a reported failure; timeout(1) guards the rest.
   timeout $((seconds + 120)) "$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     -artifact_prefix="$build/$name-" \
