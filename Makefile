@@ -1,15 +1,20 @@
 # The two commands of the README: `make test` and `make demo`. Both install what is missing
-# first (scripts/setup.sh), then configure and build once in build/.
+# first (scripts/setup.sh), then configure and build once in build/. `make demo` and
+# `make install` need only the two programs: on a fresh checkout they install and build nothing
+# of the tests.
 SHELL := /bin/bash
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The project's own builds treat warnings as errors; a plain cmake build does not.
 DEV_FLAGS := -DQG_WERROR=ON
+# Where `make install` puts the programs, the manual pages, the sample board and the documents.
+PREFIX ?= /usr/local
 # CTest's result lines only (its "Start" lines are left out): one line per test.
 ONE_LINE_PER_TEST = | sed -u '/^ *Start  *[0-9]*: /d'
 
-.PHONY: all setup configure build test demo sanitize fuzz bench clean format format-check
+.PHONY: all setup configure build test demo programs install package package-check sanitize fuzz \
+  bench clean format format-check
 
 all: build
 
@@ -17,7 +22,7 @@ setup:
 	@scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja $(DEV_FLAGS) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja $(DEV_FLAGS) -DQG_TESTS=ON -DQG_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -26,8 +31,30 @@ test: build
 	@set -o pipefail; ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 300 \
 	  $(ONE_LINE_PER_TEST)
 
-demo: build
+# quizgate and qgset (and what installing them takes: the sample board). A build directory that
+# is not configured yet is configured without the tests; one that is keeps its settings.
+programs:
+	@scripts/setup.sh programs
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DQG_TESTS=OFF -DQG_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target quizgate qgset sample_board
+
+demo: programs
 	@scripts/demo.sh $(BUILD)
+
+install: programs
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of a Release build, in build-package/; package-check also looks inside
+# it: its Depends, its files, and the programs it holds answering --version.
+package: setup
+	@cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQG_TESTS=OFF \
+	  -DQG_BENCH=OFF $(DEV_FLAGS) >/dev/null
+	@cmake --build build-package -j $(JOBS) --target quizgate qgset sample_board
+	@cd build-package && cpack -G DEB >/dev/null && ls -1 "$$PWD"/quizgate_*.deb
+
+package-check: package
+	@scripts/package_check.sh build-package
 
 # The same tests built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: setup
@@ -57,4 +84,4 @@ format-check: setup
 	@clang-format --dry-run --Werror $(SOURCES)
 
 clean:
-	@rm -rf $(BUILD) build-asan build-fuzz
+	@rm -rf $(BUILD) build-asan build-fuzz build-package

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs what building and testing QuizGate needs, from the machine's package manager.
-# As root it installs what is missing; otherwise it prints the one line to run and fails.
+# Installs what building QuizGate needs, from the machine's package manager: with "programs",
+# only what quizgate and qgset take (make demo, make install); otherwise also what the tests,
+# the sanitizer and fuzz builds, the benchmarks, the manual-page check and the Debian package
+# take. As root it installs what is missing; otherwise it prints the one line to run and fails.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ make pkg-config clang libclang-rt-14-dev clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev libtomlplusplus-dev
-  libvterm-dev faketime)
+packages=(cmake ninja-build g++ make pkg-config libncurses-dev libtomlplusplus-dev)
+if [ "${1:-}" != programs ]; then
+  packages+=(clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev libbenchmark-dev
+    libvterm-dev faketime groff-base man-db dpkg-dev file)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -22,7 +22,7 @@ the caller's access in the board's own files. The board starts it for a caller.
 
 Environment: DOSDRIVE_X (the directory of DOS drive X:), COMDEV (the caller's line:
 a device, stdio or fd:N), PCBNODE, PCBDRIVE, PCBDIR, RETRY_COUNT, PRODEBUG, CAPFILE,
-CARDLOG, LPTDEV.
+CARDLOG, LINEMODE, LPTDEV.
 
 Exit status: the caller's security level after the call, 99 after a fatal failure.
 Before the first caller: qgset check CONFIG_FILE SYSTEM_DIR. More in quizgate(1),
