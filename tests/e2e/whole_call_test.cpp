@@ -103,6 +103,14 @@ answer_kind = "ANS"
 conference_flags = [3]
 )";
 
+const char* const kNameSet = R"(conferences = 9
+[[question]]
+text = "YOUR NAME?"
+min = 1
+max = 20
+type = "B"
+)";
+
 class WholeCall : public ::testing::Test {
  protected:
   WholeCall() {
@@ -122,6 +130,15 @@ class WholeCall : public ::testing::Test {
       ASSERT_EQ(e2e::BuildQuestionFile(board.dir.File(name + ".toml"), board.dir.File(name)), 0)
           << name;
     }
+  }
+
+  // The name question alone: no title, no intro file or question, no confirmation screen.
+  void StraightToTheQuestion() {
+    sets = {{"FIRST.DTA", kNameSet}};
+    config[4] = "N";
+    config[5] = " ";
+    config[10] = "";
+    config[11] = "N";
   }
 
   // The door for a remote caller on the terminal's line.
@@ -336,14 +353,6 @@ TEST_F(WholeCall, ACtrlKAtAPromptIsMarkedOnceAndThePromptComesBack) {
 
 // ---- calls that end before the upgrade, or upgrade differently ----
 
-const char* const kNameSet = R"(conferences = 9
-[[question]]
-text = "YOUR NAME?"
-min = 1
-max = 20
-type = "B"
-)";
-
 struct EndingCase {
   std::string name;
   std::function<void(test::DoorBoard&, std::vector<std::string>&)> arrange;
@@ -391,6 +400,19 @@ TEST_P(EndingCall, EndsAsTheCallRequires) {
 }
 
 const std::string kOffThru = "12-02-92 (10:00)  JOHN DOE Off Thru QuizGate";
+// The intro answered, the one question and the confirmation.
+const std::vector<std::pair<std::string, std::string>> kAnsweredToTheEnd = {
+    {"] to continue...", "\r"},
+    {"Continue? ", "\r"},
+    {"YOUR NAME?", "John\r"},
+    {"Press (Enter) to continue:", "\r"}};
+
+// The caller-log lines of an upgrade confirmed at 10:00.
+std::vector<std::string> RegisteredAtTen(int oldLevel, int newLevel) {
+  return {"      Registered by QuizGate 3.12 at 10:00",
+          "      Old Security    = " + std::to_string(oldLevel) +
+              "       New Security    = " + std::to_string(newLevel)};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EndingCall,
@@ -434,50 +456,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](test::DoorBoard& b, std::vector<std::string>&) {
                                    b.users[1].expirationDate = "921201";
                                  },
-                                 kToday,
-                                 {{"] to continue...", "\r"},
-                                  {"Continue? ", "\r"},
-                                  {"YOUR NAME?", "John\r"},
-                                  {"Press (Enter) to continue:", "\r"}},
-                                 "Returning to",
-                                 10,
-                                 {"      Registered by QuizGate 3.12 at 10:00",
-                                  "      Old Security    = 10       New Security    = 10"},
-                                 false,
-                                 true},
+                                 kToday, kAnsweredToTheEnd, "Returning to", 10,
+                                 RegisteredAtTen(10, 10), false, true},
                       // Dates are compared across the century: a 1990s expiry kept in an old
                       // record has passed in 2026 ...
                       EndingCase{"ANineteenNinetiesExpiryHasPassedIn2026",
                                  [](test::DoorBoard& b, std::vector<std::string>&) {
                                    b.users[1].expirationDate = "951201";
                                  },
-                                 "@2026-03-02 10:00:00",
-                                 {{"] to continue...", "\r"},
-                                  {"Continue? ", "\r"},
-                                  {"YOUR NAME?", "John\r"},
-                                  {"Press (Enter) to continue:", "\r"}},
-                                 "Returning to",
-                                 10,
-                                 {"      Registered by QuizGate 3.12 at 10:00",
-                                  "      Old Security    = 10       New Security    = 10"},
-                                 false,
-                                 true},
+                                 "@2026-03-02 10:00:00", kAnsweredToTheEnd, "Returning to", 10,
+                                 RegisteredAtTen(10, 10), false, true},
                       // ... and one of January 2000 still lies ahead in December 1999.
                       EndingCase{"AnExpiryOf2000IsAheadIn1999",
                                  [](test::DoorBoard& b, std::vector<std::string>&) {
                                    b.users[1].expirationDate = "000119";
                                  },
-                                 "@1999-12-20 10:00:00",
-                                 {{"] to continue...", "\r"},
-                                  {"Continue? ", "\r"},
-                                  {"YOUR NAME?", "John\r"},
-                                  {"Press (Enter) to continue:", "\r"}},
-                                 "Returning to",
-                                 20,
-                                 {"      Registered by QuizGate 3.12 at 10:00",
-                                  "      Old Security    = 10       New Security    = 20"},
-                                 false,
-                                 true}),
+                                 "@1999-12-20 10:00:00", kAnsweredToTheEnd, "Returning to", 20,
+                                 RegisteredAtTen(10, 20), false, true}),
     test::CaseName());
 
 // ---- the logoff screen ----
@@ -697,11 +692,7 @@ TEST_F(WholeCall, AWorkLogThatCannotBeCreatedEndsTheCallThroughTheErrorNotice) {
 // before (no fragment), the work log stays, and the next caller's hand-over brings both
 // blocks whole.
 TEST_F(WholeCall, AFullDiskLeavesNoFragmentAndTheNextCallBringsTheBlockWhole) {
-  sets = {{"FIRST.DTA", kNameSet}};
-  config[4] = "N";   // no title
-  config[5] = " ";   // no intro file
-  config[10] = "";   // and no intro question
-  config[11] = "N";  // no confirmation screen
+  StraightToTheQuestion();
   WriteBoard();
   const std::string earlier = CrLf({"", kStars, std::string(500, 'e')});
   board.dir.Write("UPGRADE.LOG", earlier);
@@ -754,11 +745,7 @@ TEST_F(WholeCall, AFullDiskLeavesNoFragmentAndTheNextCallBringsTheBlockWhole) {
 // log: the next call on the node does not append that block a second time, and leaves no
 // work file behind.
 TEST_F(WholeCall, ABlockHandedOverByAKilledDoorIsNotAppendedAgain) {
-  sets = {{"FIRST.DTA", kNameSet}};
-  config[4] = "N";   // no title
-  config[5] = " ";   // no intro file
-  config[10] = "";   // and no intro question
-  config[11] = "N";  // no confirmation screen
+  StraightToTheQuestion();
   WriteBoard();
   const std::string killedBlock =
       CrLf({"", kStars, "From: MARY ROE, 12-02-92 (09:40)", "Q: YOUR NAME?", "A: Mary"});
@@ -812,11 +799,7 @@ TEST_F(WholeCall, ABlockHandedOverByAKilledDoorIsNotAppendedAgain) {
 
 TEST_F(WholeCall, TwentyNodesFinishingTogetherLeaveTwentyWholeBlocksInOneUpgradeLog) {
   constexpr int kNodes = 20;
-  sets = {{"FIRST.DTA", kNameSet}};
-  config[4] = "N";   // no title
-  config[5] = " ";   // no intro file
-  config[10] = "";   // and no intro question
-  config[11] = "N";  // no confirmation screen
+  StraightToTheQuestion();
   board.users.resize(kNodes + 1);
   board.users[1].expirationDate = "000000";
   WriteBoard();
