@@ -57,10 +57,14 @@ package-check: package
 	@scripts/package_check.sh build-package
 
 # The same tests built with clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The end-to-end tests run the door under faketime; the sanitizer's allocator reads the clock
+# while it grows, and faketime's first clock call allocates, which deadlocks the door at start
+# unless the allocator's timed release to the system is off.
+SANITIZER_ASAN_OPTIONS = detect_leaks=1:allocator_release_to_os_interval_ms=-1
 sanitize: setup
 	@CXX=clang++ cmake -S . -B build-asan -G Ninja -DQG_SANITIZE=ON -DQG_BENCH=OFF $(DEV_FLAGS) >/dev/null
 	@cmake --build build-asan -j $(JOBS)
-	@set -o pipefail; ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	@set -o pipefail; ASAN_OPTIONS=$(SANITIZER_ASAN_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure --timeout 600 $(ONE_LINE_PER_TEST)
 
 # Each libFuzzer target for FUZZ_SECONDS seconds.
