@@ -1,6 +1,7 @@
 #include "terminal/display_files.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "dosfile/door_flags.h"
@@ -26,6 +27,14 @@ constexpr std::int16_t kRedrawPending = 2000;
 constexpr std::string_view kNoMacros = "$NOMACS$";
 constexpr std::string_view kHelpFile = "$HELPFILE$";
 constexpr std::string_view kNoAnswer = "\xE3";
+
+// The bytes of a display file that are looked at one by one: line ends, Ctrl-Z, and the "@" of a
+// colour code.
+constexpr std::array<bool, 256> kLooked = [] {
+  std::array<bool, 256> looked{};
+  looked[kCr] = looked[kLf] = looked[kCtrlZ] = looked['@'] = true;
+  return looked;
+}();
 
 std::string SecurityDigits(std::int16_t security) {
   char digits[8];
@@ -99,6 +108,7 @@ class DisplayFiles::Showing {
     // call ends: only the caller's line going stops it.
     while (!ended_ && (mode_ == DisplayMode::Closing || !flags_.logoffRequested)) {
       state_.currentColor.clear();  // a page pause here sends no colour back afterwards
+      if (AppendPlainRun()) continue;
       int c = NextByte();
       if (c < 0 || c == kCtrlZ) {
         EndOfFile();
@@ -120,6 +130,30 @@ class DisplayFiles::Showing {
       filled_ = static_cast<std::size_t>(n);
     }
     return buffer_.data()[at_++];
+  }
+
+  // Appends the bytes from the read position that need no look of their own: up to the next
+  // line end, Ctrl-Z, "@" or a line long enough for a page check, and only while no colour code
+  // can be completing at the line's end. False when there was none.
+  bool AppendPlainRun() {
+    if (at_ == filled_ || CodeMayComplete()) return false;
+    const std::size_t room = line_.size() < kLongLine ? kLongLine - line_.size() : 0;
+    const std::uint8_t* bytes = buffer_.data();
+    const std::size_t limit = std::min(filled_, at_ + room);
+    std::size_t end = at_;
+    while (end < limit && !kLooked[bytes[end]]) ++end;
+    if (end == at_) return false;
+    line_.append(reinterpret_cast<const char*>(bytes + at_), end - at_);
+    at_ = end;
+    return true;
+  }
+
+  // An "@" among the line's last three characters may begin a colour code that the next
+  // characters complete.
+  bool CodeMayComplete() const {
+    const std::size_t n = line_.size();
+    const std::size_t from = n > 3 ? n - 3 : 0;
+    return line_.find('@', from) != std::string::npos;
   }
 
   void Rewind() {

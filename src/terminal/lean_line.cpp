@@ -1,5 +1,7 @@
 #include "terminal/lean_line.h"
 
+#include <array>
+
 namespace qg {
 
 namespace {
@@ -11,6 +13,20 @@ constexpr char kCr = 13;
 constexpr char kFf = 12;
 // A sequence longer than this is no colour or cursor code of the door's; it goes out as it is.
 constexpr std::size_t kLongestRead = 32;
+
+// The bytes of a text that are more than a character to draw.
+constexpr std::array<bool, 256> kLookedAt = [] {
+  std::array<bool, 256> looked{};
+  looked[kEsc] = looked[kBel] = looked[kBs] = looked[kCr] = looked[kFf] = true;
+  return looked;
+}();
+
+// How many bytes from the start of text are characters to draw.
+std::size_t DrawnRun(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size() && !kLookedAt[static_cast<unsigned char>(text[n])]) ++n;
+  return n;
+}
 
 bool IsFinal(char c) {
   return c >= 0x40 && c <= 0x7E;
@@ -35,18 +51,19 @@ bool MovesCursor(char final) {
   }
 }
 
+// Adds a parameter of at most two digits.
 void AddParameter(std::string& code, int n) {
   if (code.size() > 2) code += ';';
-  code += std::to_string(n);
+  if (n >= 10) code += static_cast<char>('0' + n / 10);
+  code += static_cast<char>('0' + n % 10);
 }
 
 }  // namespace
 
-std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen,
-                                         const std::vector<int>& parameters) {
+std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const int> parameters) {
   // ESC [ m is ESC [ 0 m.
-  const std::vector<int> resetOnly{0};
-  for (int p : parameters.empty() ? resetOnly : parameters) {
+  static constexpr int kResetOnly[] = {0};
+  for (int p : parameters.empty() ? std::span<const int>(kResetOnly) : parameters) {
     if (p == 0) {
       pen = Pen{};
     } else if (!pen) {
@@ -83,7 +100,19 @@ std::string ColourCodeBetween(std::optional<Pen> from, const Pen& to) {
 }
 
 void LeanLine::Pass(std::string_view text, std::string& out) {
-  for (char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (reading_ == Reading::Text) {
+      const std::size_t run = DrawnRun(text.substr(at));
+      if (run > 0) {
+        // Characters drawn one after the other: the pen goes out once, before the first.
+        SendPen(out);
+        out.append(text.substr(at, run));
+        cleared_ = false;
+        at += run;
+        continue;
+      }
+    }
+    const char c = text[at++];
     switch (reading_) {
       case Reading::Text:
         TakeText(c, out);
@@ -211,9 +240,9 @@ void LeanLine::EndCsi(char final, std::string& out) {
 }
 
 void LeanLine::TakeColourCode(std::string& out) {
-  std::vector<int> parameters;
   std::optional<Pen> next;
-  if (ParametersRead(parameters)) next = ApplyColourParameters(wanted_, parameters);
+  if (const std::optional<std::span<const int>> parameters = ParametersRead())
+    next = ApplyColourParameters(wanted_, *parameters);
   if (next) {
     wanted_ = next;  // held until something is drawn
     return;
@@ -252,24 +281,25 @@ void LeanLine::Unknown() {
   cleared_ = false;
 }
 
-bool LeanLine::ParametersRead(std::vector<int>& parameters) const {
-  // sequence_ is ESC [ followed by digits and semicolons.
+std::optional<std::span<const int>> LeanLine::ParametersRead() {
+  // sequence_ is ESC [ followed by digits and semicolons, at most kLongestRead bytes.
+  std::size_t count = 0;
   int n = 0;
   bool any = false;
   for (std::size_t i = 2; i < sequence_.size(); ++i) {
     const char c = sequence_[i];
     if (c == ';') {
-      parameters.push_back(n);
+      parameters_[count++] = n;
       n = 0;
       any = true;
       continue;
     }
     n = n * 10 + (c - '0');
-    if (n > 255) return false;
+    if (n > 255) return std::nullopt;
     any = true;
   }
-  if (any) parameters.push_back(n);
-  return true;
+  if (any) parameters_[count++] = n;
+  return std::span<const int>(parameters_.data(), count);
 }
 
 }  // namespace qg

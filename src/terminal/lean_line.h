@@ -16,11 +16,12 @@
 // The caller's screen is the same, cell for cell and colour for colour, as with the exact
 // bytes; only what the terminal would do with no visible effect is left out.
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qg {
 
@@ -36,8 +37,7 @@ struct Pen {
 
 // The parameters of ESC [ ... m applied to a pen; nothing when one of them is an attribute the
 // pen does not hold, or when the pen was not known and no reset (0) came first.
-std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen,
-                                         const std::vector<int>& parameters);
+std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const int> parameters);
 
 // The shortest colour code (ESC [ ... m, with the parameters 0, 1, 5, 30-37, 40-47 only) that
 // brings a terminal from pen from (unknown: nothing) to pen to.
@@ -69,14 +69,17 @@ class LeanLine {
   bool RepeatsTheClear() const;
   void SendPen(std::string& out);
   void Unknown();
-  bool ParametersRead(std::vector<int>& parameters) const;
+  // The parameters of the sequence read (ESC [ digits and semicolons); nothing when one of them
+  // is too large to be an attribute.
+  std::optional<std::span<const int>> ParametersRead();
 
   Reading reading_ = Reading::Text;
-  std::string sequence_;       // the sequence read so far, ESC included
-  std::optional<Pen> sent_;    // the caller's pen; nothing while unknown
-  std::optional<Pen> wanted_;  // the pen the door's bytes have set; nothing while unknown
-  bool cleared_ = false;       // the screen is blank from a clear, nothing drawn since
-  Pen clearedPen_;             // the pen the clear blanked the screen with
+  std::string sequence_;              // the sequence read so far, ESC included
+  std::optional<Pen> sent_;           // the caller's pen; nothing while unknown
+  std::optional<Pen> wanted_;         // the pen the door's bytes have set; nothing while unknown
+  bool cleared_ = false;              // the screen is blank from a clear, nothing drawn since
+  Pen clearedPen_;                    // the pen the clear blanked the screen with
+  std::array<int, 32> parameters_{};  // room for the parameters of the longest sequence read
 };
 
 }  // namespace qg

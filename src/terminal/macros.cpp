@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 #include <charconv>
+#include <cstring>
 
 #include "util/dates.h"
 #include "util/numbers.h"
@@ -66,12 +67,23 @@ constexpr std::array<std::string_view, 16> kBackground = {
     "",   ";44",   ";42",   ";46",   ";41",   ";45",   ";43",   ";47",
     ";5", ";5;44", ";5;42", ";5;46", ";5;41", ";5;45", ";5;43", ";5;47"};
 
-std::string EscapeOf(int background, int foreground) {
+std::string BuildEscape(int background, int foreground) {
   std::string out{kEsc, '[', '0'};
   out += kForeground[static_cast<std::size_t>(foreground)];
   out += kBackground[static_cast<std::size_t>(background)];
   out += 'm';
   return out;
+}
+
+// The 256 escapes, made once: ANSI art converts a colour code every few characters.
+const std::string& EscapeOf(int background, int foreground) {
+  static const std::array<std::string, 256> escapes = [] {
+    std::array<std::string, 256> all;
+    for (int b = 0; b < 16; ++b)
+      for (int f = 0; f < 16; ++f) all[static_cast<std::size_t>(b * 16 + f)] = BuildEscape(b, f);
+    return all;
+  }();
+  return escapes[static_cast<std::size_t>(background * 16 + foreground)];
 }
 
 std::int32_t NumberOf(std::string_view text) {
@@ -86,6 +98,13 @@ void RemoveAll(std::string& line, std::string_view name) {
   for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name)) {
     line.erase(at, name.size());
   }
+}
+
+// Whether the text holds "$" or "@": most lines of a display file hold neither, and are left
+// as they are after one look at their bytes.
+bool HoldsSign(std::string_view text) {
+  return std::memchr(text.data(), '$', text.size()) != nullptr ||
+         std::memchr(text.data(), '@', text.size()) != nullptr;
 }
 
 }  // namespace
@@ -234,11 +253,11 @@ MacroExpander::MacroExpander(TerminalState& state, const MessageParams& params,
     : state_(state), params_(params), source_(source), clock_(clock), actions_(actions) {}
 
 void MacroExpander::ExpandMacros(std::string& text) {
-  text = Cut(text, kMaxText);
-  if (text.find_first_of("$@") == std::string::npos) return;
+  if (text.size() > kMaxText) text.resize(kMaxText);
+  if (!HoldsSign(text)) return;
   if (actions_.KeepBraceTexts() && text.front() == '{') return;
 
-  std::string line = text;
+  std::string& line = text;  // expanded in place
   int restarts = 1;
   const auto& table = MainTable();
   SignPairs signs(line);
@@ -253,10 +272,12 @@ void MacroExpander::ExpandMacros(std::string& text) {
     }
   }
   // The text parameters go in last and are never scanned, so a file name stays as it is.
-  ReplaceAll(line, "$2$", params_.p2);
-  ReplaceAll(line, "$3$", params_.p3);
-  ReplaceAll(line, "$4$", params_.p4);
-  text = Cut(line, kMaxText);
+  const std::pair<std::string_view, std::string_view> textParameters[] = {
+      {"$2$", params_.p2}, {"$3$", params_.p3}, {"$4$", params_.p4}};
+  for (const auto& [name, value] : textParameters) {
+    if (signs.MayHold(name)) ReplaceAll(line, name, value);
+  }
+  if (line.size() > kMaxText) line.resize(kMaxText);
 }
 
 // Puts the entry's value in place; false when nothing was replaced (a value whose source was

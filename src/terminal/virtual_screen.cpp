@@ -10,16 +10,53 @@ constexpr std::uint8_t kBs = 8;
 constexpr std::uint8_t kLf = 10;
 constexpr std::uint8_t kCr = 13;
 constexpr Cell kBlank{' ', VirtualScreen::kInitialAttribute};
+
+bool IsControl(std::uint8_t c) {
+  return c == kBel || c == kBs || c == kLf || c == kCr;
+}
 }  // namespace
 
 VirtualScreen::VirtualScreen(int rows)
     : rows_(std::max(rows, 1)),
       cells_(static_cast<std::size_t>(rows_) * kColumns, kBlank),
-      dirty_(static_cast<std::size_t>(rows_), true),
-      bottom_(rows_) {}
+      rowOrder_(static_cast<std::size_t>(rows_)),
+      dirty_(static_cast<std::size_t>(rows_), 1),
+      bottom_(rows_) {
+  for (int row = 0; row < rows_; ++row) rowOrder_[static_cast<std::size_t>(row)] = row;
+}
 
 void VirtualScreen::Write(std::string_view bytes) {
-  for (char c : bytes) WriteChar(static_cast<std::uint8_t>(c));
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    const auto* run = p;
+    while (run < end && !IsControl(*run)) ++run;
+    if (run > p) {
+      WriteGlyphs(p, static_cast<std::size_t>(run - p));
+      p = run;
+    } else {
+      WriteChar(*p++);
+    }
+  }
+}
+
+// A run of glyphs, written row piece by row piece: each row it lands on is marked once.
+void VirtualScreen::WriteGlyphs(const std::uint8_t* glyphs, std::size_t n) {
+  Unpark();
+  while (n > 0) {
+    const std::size_t room = static_cast<std::size_t>(kColumns - cursorCol_ + 1);
+    const std::size_t piece = n < room ? n : room;
+    Cell* cell = &CellAt(cursorCol_, cursorRow_);
+    for (std::size_t i = 0; i < piece; ++i) cell[i] = Cell{glyphs[i], attr_};
+    MarkRow(cursorRow_);
+    glyphs += piece;
+    n -= piece;
+    cursorCol_ += static_cast<int>(piece);
+    if (cursorCol_ > kColumns) {
+      cursorCol_ = 1;
+      LineFeed();
+    }
+  }
 }
 
 void VirtualScreen::WriteChar(std::uint8_t ch) {
@@ -44,12 +81,7 @@ void VirtualScreen::WriteChar(std::uint8_t ch) {
     default:
       break;
   }
-  CellAt(cursorCol_, cursorRow_) = Cell{ch, attr_};
-  MarkRow(cursorRow_);
-  if (++cursorCol_ > kColumns) {
-    cursorCol_ = 1;
-    LineFeed();
-  }
+  WriteGlyphs(&ch, 1);
 }
 
 void VirtualScreen::LineFeed() {
@@ -61,22 +93,23 @@ void VirtualScreen::LineFeed() {
   }
 }
 
+// The window's rows move up by one place in the order of rows; the cells stay where they are.
 void VirtualScreen::ScrollWindowUp() {
-  auto rowStart = [this](int row) {
-    return cells_.begin() + static_cast<std::ptrdiff_t>((row - 1) * kColumns);
-  };
-  std::copy(rowStart(top_ + 1), rowStart(bottom_ + 1), rowStart(top_));
+  const auto first = rowOrder_.begin() + (top_ - 1);
+  const auto last = rowOrder_.begin() + bottom_;
+  std::rotate(first, first + 1, last);
   FillRow(bottom_, 1);
   for (int row = top_; row <= bottom_; ++row) MarkRow(row);
 }
 
 void VirtualScreen::FillRow(int row, int fromCol) {
-  for (int col = fromCol; col <= kColumns; ++col) CellAt(col, row) = Cell{' ', attr_};
+  Cell* cell = &CellAt(fromCol, row);
+  std::fill(cell, cell + (kColumns - fromCol + 1), Cell{' ', attr_});
   MarkRow(row);
 }
 
 void VirtualScreen::MarkRow(int row) {
-  dirty_[static_cast<std::size_t>(row - 1)] = true;
+  dirty_[static_cast<std::size_t>(row - 1)] = 1;
   anyDirty_ = true;
 }
 
@@ -128,7 +161,7 @@ void VirtualScreen::SetWindow(int top, int bottom) {
 
 Cell VirtualScreen::At(int col, int row) const {
   if (col < 1 || col > kColumns || row < 1 || row > rows_) return kBlank;
-  return cells_[static_cast<std::size_t>((row - 1) * kColumns + (col - 1))];
+  return cells_[RowStart(row) + static_cast<std::size_t>(col - 1)];
 }
 
 std::string VirtualScreen::RowText(int row) const {
@@ -138,16 +171,16 @@ std::string VirtualScreen::RowText(int row) const {
 }
 
 bool VirtualScreen::RowDirty(int row) const {
-  return row >= 1 && row <= rows_ && dirty_[static_cast<std::size_t>(row - 1)];
+  return row >= 1 && row <= rows_ && dirty_[static_cast<std::size_t>(row - 1)] != 0;
 }
 
 void VirtualScreen::MarkAllDirty() {
-  std::fill(dirty_.begin(), dirty_.end(), true);
+  std::fill(dirty_.begin(), dirty_.end(), 1);
   anyDirty_ = true;
 }
 
 void VirtualScreen::ClearDirty() {
-  std::fill(dirty_.begin(), dirty_.end(), false);
+  std::fill(dirty_.begin(), dirty_.end(), 0);
   anyDirty_ = false;
 }
 

@@ -72,7 +72,12 @@ class VirtualScreen {
   int TakeBells();
 
  private:
-  Cell& CellAt(int col, int row) { return cells_[(row - 1) * kColumns + (col - 1)]; }
+  // Where an absolute row's cells are kept: scrolling reorders rows instead of moving cells.
+  std::size_t RowStart(int row) const {
+    return static_cast<std::size_t>(rowOrder_[static_cast<std::size_t>(row - 1)]) * kColumns;
+  }
+  Cell& CellAt(int col, int row) { return cells_[RowStart(row) + static_cast<std::size_t>(col - 1)]; }
+  void WriteGlyphs(const std::uint8_t* glyphs, std::size_t n);
   void Unpark();
   void LineFeed();
   void ScrollWindowUp();
@@ -81,7 +86,8 @@ class VirtualScreen {
 
   int rows_;
   std::vector<Cell> cells_;
-  std::vector<bool> dirty_;
+  std::vector<int> rowOrder_;  // for each absolute row, the place of its cells in cells_
+  std::vector<std::uint8_t> dirty_;
   bool anyDirty_ = true;
   int top_ = 1;
   int bottom_;
