@@ -300,11 +300,26 @@ class Process {
   bool done_ = false;
 };
 
-// quizgate with args under faketime (fakeTime such as "@1992-12-02 10:00:00").
+// The words that run a program under faketime (fakeTime such as "@1992-12-02 10:00:00"). The
+// library is loaded directly where it was found: the faketime program keeps a shared-memory
+// segment named by its process id, which a wrapper killed at the end of a test leaves behind,
+// and a later wrapper given the same id then fails to start.
+inline std::vector<std::string> FakeTimePrefix(const std::string& fakeTime) {
+#ifdef QG_LIBFAKETIME
+  return {"env", "LD_PRELOAD=" QG_LIBFAKETIME, "FAKETIME=" + fakeTime};
+#else
+  return {"faketime", "-f", fakeTime};
+#endif
+}
+
+// quizgate with args under faketime (fakeTime as for FakeTimePrefix).
 inline std::vector<std::string> DoorCommand(const std::vector<std::string>& args,
                                             const std::string& fakeTime) {
   std::vector<std::string> argv{QG_BINARY_DIR "/quizgate"};
-  if (!fakeTime.empty()) argv.insert(argv.begin(), {"faketime", "-f", fakeTime});
+  if (!fakeTime.empty()) {
+    const std::vector<std::string> prefix = FakeTimePrefix(fakeTime);
+    argv.insert(argv.begin(), prefix.begin(), prefix.end());
+  }
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
 }
