@@ -9,6 +9,7 @@
 #include "host/sysop_console.h"
 #include "questionnaire/questionnaire_state.h"
 #include "terminal/display_files.h"
+#include "util/bits.h"
 #include "util/dates.h"
 #include "util/halt.h"
 #include "util/paths.h"
@@ -35,6 +36,7 @@ MinutesOfCall CountMinutes(std::int16_t logonMinute, std::int16_t now) {
 
 void CloseDown::Run(int exitCode) {
   DoorLayer& h = l_.host;
+  const DropCallOutcome outcome = l_.bridge != nullptr ? DropOutcome() : DropCallOutcome{};
   ReleaseStores();
   const bool localCall = h.startFields().localCall;
   if (!localCall && h.flags().logoffRequested) {
@@ -42,11 +44,27 @@ void CloseDown::Run(int exitCode) {
     h.timeChecks().HangUp();
     if (l_.state.eventRan || h.boardSettings().offHookAtLogoff) h.timeChecks().GoOffHook();
   }
-  WriteBackUsersSys();
-  h.doorFiles().SaveUserRecord();
-  WriteBackDoorInfo(localCall);
+  if (l_.bridge != nullptr) {
+    l_.bridge->WriteBack(h, l_.reporter, outcome);
+    if (localCall) l_.sysop.RemoveStatusArea();
+  } else {
+    WriteBackUsersSys();
+    h.doorFiles().SaveUserRecord();
+    WriteBackDoorInfo(localCall);
+  }
   h.ShutDown();
   throw Halt{exitCode};
+}
+
+DropCallOutcome CloseDown::DropOutcome() const {
+  DropCallOutcome o;
+  o.securityOnEntry = l_.state.securityOnEntry;
+  o.completed = l_.state.questionnaireFinished;
+  if (!l_.state.upgradeApplied) return o;
+  const QuestionnaireState& q = l_.quiz;
+  for (std::size_t n = 0; n < q.conferenceSet.size() * 8; ++n)
+    if (TestBit(q.conferenceSet.data(), n)) o.conferences.push_back(static_cast<int>(n));
+  return o;
 }
 
 int CloseDown::DoorExitCode() const {

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bridge/drop_bridge.h"
+
 namespace qg {
 
 class AnswerFiles;
+class DropBridge;
 class DisplayFiles;
 class DoorLayer;
 class ErrorReporter;
@@ -26,6 +29,7 @@ struct CloseDownLinks {
   ErrorReporter& reporter;
   UpgradeSteps& upgrade;
   SysopConsole& sysop;  // its status area is removed at the end of a local call
+  DropBridge* bridge;   // the board's drop files to write back instead of PCBoard's; or null
 };
 
 // Minutes used from logonMinute to now (both minutes of the day), with the minutes of today,
@@ -59,6 +63,8 @@ class CloseDown {
   void MarkExitAfterCall();
   void WriteBackUsersSys();
   void WriteBackDoorInfo(bool localCall);
+  // What the board's drop files get: taken before the stores (and the conference set) go.
+  DropCallOutcome DropOutcome() const;
 
   CloseDownLinks l_;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/drop_bridge.h"
 #include "control/close_down.h"
 #include "control/config_loader.h"
 #include "control/door_config.h"
@@ -39,7 +40,8 @@ std::unique_ptr<UpgradeSteps> MakeUpgradeSteps(Door& door);
 
 class Door {
  public:
-  // params: the command line without the program's name.
+  // params: the command line without the program's name: PCBoard's (CONFIG_FILE SYSTEM_DIR
+  // [LOCAL]) or a board's drop directory (--drop DROP_DIR CONFIG_FILE [LOCAL]).
   Door(std::vector<std::string> params, Clock& clock, DoorOptions options = {},
        const UpgradeFactory& upgrade = MakeUpgradeSteps);
   Door(const Door&) = delete;
@@ -49,6 +51,8 @@ class Door {
   [[noreturn]] void RunDoor() { flow_.RunDoor(); }
 
   DoorLayer& host() { return host_; }
+  // The drop directory's bridge; null when the board is PCBoard with its own files.
+  DropBridge* bridge() { return bridge_.get(); }
   DoorState& state() { return state_; }
   DoorConfig& config() { return config_; }
   QuestionnaireState& quiz() { return quiz_; }
@@ -63,6 +67,7 @@ class Door {
   CloseDown& closeDown() { return closeDown_; }
 
  private:
+  std::unique_ptr<DropBridge> bridge_;
   DoorLayer host_;
   DoorState state_;
   QuestionnaireState quiz_;

@@ -40,6 +40,10 @@ struct DoorState {
 
   // Close-down ran the scheduled event.
   bool eventRan = false;
+  // The caller answered the questionnaire to its end; the upgrade then was applied (the
+  // caller was eligible). A board's result file reports both.
+  bool questionnaireFinished = false;
+  bool upgradeApplied = false;
 };
 
 }  // namespace qg

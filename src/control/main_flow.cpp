@@ -114,6 +114,7 @@ void MainFlow::MainDialog() {
   if (f.errorLogged || f.logoffRequested) ClearAndExit();
   AskQuestions();
   if (f.errorLogged || f.logoffRequested || !f.noFailure) ClearAndExit();
+  l_.state.questionnaireFinished = true;
   Upgrade();
   if (l_.quiz.logoffAfterDialog) f.logoffRequested = true;
   ExitFlow();
@@ -139,6 +140,7 @@ void MainFlow::Upgrade() {
     }
     l_.upgrade.ApplyTimeAndDownload();
     l_.upgrade.ApplyUpgrade();
+    l_.state.upgradeApplied = true;
   } else if (level > l_.state.maxUpgradeLevel && f.noFailure) {
     l_.state.finalMessage = DoorState::kAboveMaxMessage;
   }

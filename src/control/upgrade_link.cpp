@@ -1,5 +1,6 @@
-// The access upgrade behind the door's UpgradeSteps: USERS.SYS held for the call, the
-// computation, the confirmation and the upgrade log, each wired to the door's records.
+// The access upgrade behind the door's UpgradeSteps: USERS.SYS held for the call (PCBoard's,
+// or that of a drop directory), the computation, the confirmation and the upgrade log, each
+// wired to the door's records.
 
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@ class UpgradeLink final : public UpgradeSteps {
  public:
   explicit UpgradeLink(Door& door)
       : door_(door),
+        usersSys_(door.bridge() != nullptr ? door.bridge()->usersSys() : ownUsersSys_),
         upgrade_(UpgradeLinks{door.host().flags(), door.quiz(), door.host().userRecord(),
                               door.host().doorInfo(), usersSys_, door.host().clock(),
                               door.state().subscriptionExpired, door.state().securityOnEntry,
@@ -37,6 +39,10 @@ class UpgradeLink final : public UpgradeSteps {
                              door.state().workLogName}) {}
 
   void LocateUserFile() override {
+    if (DropBridge* bridge = door_.bridge()) {
+      bridge->LocateUserFile(door_.host().flags(), door_.quiz());
+      return;
+    }
     const std::string systemDir = door_.state().systemDir.str();
     qg::LocateUserFile(UserFileLinks{door_.host().flags(), door_.quiz(), usersSys_,
                                      door_.host().files(), systemDir});
@@ -75,7 +81,9 @@ class UpgradeLink final : public UpgradeSteps {
   std::string CommentFieldLine() const { return door_.config().Line(DoorConfig::kCommentField); }
 
   Door& door_;
-  UsersSys usersSys_;
+  UsersSys ownUsersSys_;
+  // The pair of a drop directory brings its own USERS.SYS.
+  UsersSys& usersSys_;
   Upgrade upgrade_;
   Confirmation confirmation_;
   UpgradeLog log_;

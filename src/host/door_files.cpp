@@ -50,6 +50,14 @@ bool SubscriptionExpired(std::string_view expirationDate, std::string_view today
   return CompareYYMMDD(expirationDate.substr(0, 6), todayYYMMDD.substr(0, 6)) < 0;
 }
 
+void DeriveCallValues(const DoorInfo& info, CallerValues& values) {
+  values.localMode = info.Get(DoorInfo::kConnectSpeed)[0] == 'L';
+  values.speedText = TrimmedRight(info.Get(DoorInfo::kConnectSpeed));
+  values.ansiColor = info.Get(DoorInfo::kGraphicsMode) == 'Y';
+  values.firstNameText = TrimmedRight(info.Get(DoorInfo::kFirstName));
+  values.languageText = TrimmedRight(info.Get(DoorInfo::kLanguageExt));
+}
+
 DoorFiles::DoorFiles(FileLayer& files, FatalPath& fatal, MessageParams& params, const Clock& clock,
                      DoorInfo& info, UserRecord& user, const BoardSettings& board,
                      CallerValues& values)
@@ -79,24 +87,24 @@ void DoorFiles::LoadDoorInfo(std::string_view doorInfoFile, std::string_view doo
     params_.p6W = info_.Get(DoorInfo::kUserRecordNumber);
     fatal_.FatalErrorBeep("Not Logged In or Invalid User Number in PCBOARD.SYS! U=$6W$");
   }
-  DeriveCallValues();
-}
-
-void DoorFiles::DeriveCallValues() {
-  values_.localMode = info_.Get(DoorInfo::kConnectSpeed)[0] == 'L';
-  values_.speedText = TrimmedRight(info_.Get(DoorInfo::kConnectSpeed));
-  values_.ansiColor = info_.Get(DoorInfo::kGraphicsMode) == 'Y';
-  values_.firstNameText = TrimmedRight(info_.Get(DoorInfo::kFirstName));
-  values_.languageText = TrimmedRight(info_.Get(DoorInfo::kLanguageExt));
+  DeriveCallValues(info_, values_);
 }
 
 void DoorFiles::SaveDoorInfo(std::string_view doorInfoFile) {
+  const std::string bytes = DoorInfoWriteBack(false);
+  if (!ReplaceWhole(files_, doorInfoFile, bytes)) ReplaceFailed(bytes.size());
+}
+
+std::string DoorFiles::DoorInfoWriteBack(bool loggedOff) {
+  std::uint8_t* head = info_.head();
+  if (loggedOff) {
+    for (std::size_t i = kLoggedOffFrom; i <= kLoggedOffTo; ++i) head[i] = ' ';
+  }
   // wideConference is written only by a file whose first part holds it whole.
   if (info_.headCount() >= FieldEnd(DoorInfo::kWideConference)) {
     info_.Set(DoorInfo::kWideConference, user_.Get(UserRecord::kLastConference));
   }
-  std::string bytes = info_.FileBytes();
-  if (!ReplaceWhole(files_, doorInfoFile, bytes)) ReplaceFailed(bytes.size());
+  return info_.FileBytes();
 }
 
 // The replacement was abandoned and the old file stands: a full disk is the WRITE FAILURE
@@ -110,9 +118,8 @@ void DoorFiles::ReplaceFailed(std::size_t bytesAsked) {
 }
 
 void DoorFiles::SaveDoorInfoLoggedOff(std::string_view doorInfoFile) {
-  std::uint8_t* head = info_.head();
-  for (std::size_t i = kLoggedOffFrom; i <= kLoggedOffTo; ++i) head[i] = ' ';
-  SaveDoorInfo(doorInfoFile);
+  const std::string bytes = DoorInfoWriteBack(true);
+  if (!ReplaceWhole(files_, doorInfoFile, bytes)) ReplaceFailed(bytes.size());
 }
 
 void DoorFiles::LoadUserRecord(bool localCall) {

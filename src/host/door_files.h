@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "util/clock.h"
@@ -41,6 +42,10 @@ bool NoCallerLoggedIn(const DoorInfo& info);
 // the century; a date beginning with "0" never expires.
 bool SubscriptionExpired(std::string_view expirationDate, std::string_view todayYYMMDD);
 
+// The values derived from PCBOARD.SYS: localMode, the speed text, ansiColor, and the first
+// name and language texts.
+void DeriveCallValues(const DoorInfo& info, CallerValues& values);
+
 class DoorFiles {
  public:
   DoorFiles(FileLayer& files, FatalPath& fatal, MessageParams& params, const Clock& clock,
@@ -56,6 +61,9 @@ class DoorFiles {
   void SaveDoorInfo(std::string_view doorInfoFile);
   // Blanks bytes 9 to 127 (no caller logged in) and writes the image back.
   void SaveDoorInfoLoggedOff(std::string_view doorInfoFile);
+  // The bytes both write: the image with wideConference from the caller's record (when the
+  // first part holds it), after the blanking of a logged-off caller.
+  std::string DoorInfoWriteBack(bool loggedOff);
 
   // Reads record userRecordNumber of usersFilePath and derives currentSecurity,
   // currentConference and, for a remote call, the full name text.
@@ -64,7 +72,6 @@ class DoorFiles {
   void SaveUserRecord();
 
  private:
-  void DeriveCallValues();
   [[noreturn]] void ReplaceFailed(std::size_t bytesAsked);
 
   FileLayer& files_;

@@ -124,7 +124,7 @@ void DoorLayer::ClearRecords() {
 // terminal open for reading only is opened again for both directions.
 int DoorLayer::LocalTerminalFd() {
   if (options_.localTerminal != DoorOptions::kStandardInput) return options_.localTerminal;
-  if (LineOnStandardIo(EnvText("COMDEV")) || ::isatty(STDIN_FILENO) != 1) return -1;
+  if (LineOnStandardIo(CallerLineName()) || ::isatty(STDIN_FILENO) != 1) return -1;
   if ((::fcntl(STDIN_FILENO, F_GETFL) & O_ACCMODE) == O_RDWR) return STDIN_FILENO;
   const char* name = ::ttyname(STDIN_FILENO);
   if (name == nullptr) return -1;
@@ -139,7 +139,9 @@ void DoorLayer::StartDoor() {
   if (options_.installSignals) signals_.Install();
   if (args_.size() < 2) ShowUsage();
   start_.localCall = IsLocalCall(args_);
-  if (start_.localCall) {
+  if (options_.callSource != nullptr) {
+    LoadSourcedCall();
+  } else if (start_.localCall) {
     LoadLocalDefaults();
   } else {
     LoadRemoteCall();
@@ -164,9 +166,10 @@ void DoorLayer::StartDoor() {
 }
 
 void DoorLayer::ShowUsage() {
+  const CallSource* source = options_.callSource;
   console_.Write(kCrLf);
-  console_.Write(std::string(kUsageLine) + std::string(kCrLf));
-  console_.Write(std::string(kExampleLine) + std::string(kCrLf));
+  console_.Write(std::string(source ? source->UsageLine() : kUsageLine) + std::string(kCrLf));
+  console_.Write(std::string(source ? source->ExampleLine() : kExampleLine) + std::string(kCrLf));
   fatal_.FatalError(" Invalid command parameters");
 }
 
@@ -177,6 +180,22 @@ void DoorLayer::LoadRemoteCall() {
   LoadBoard();
   ChooseSerialDriver();
   doorFiles_.LoadUserRecord(false);
+}
+
+// The records come from the call's source; the rest is as for PCBoard's own files: a local
+// call keeps no line driver, a remote one takes it from the configuration's first line.
+void DoorLayer::LoadSourcedCall() {
+  options_.callSource->LoadCall(*this);
+  if (start_.localCall) {
+    start_.modeChar = 'K';
+    start_.startDir = CurrentDirectory();
+  } else {
+    ChooseSerialDriver();
+  }
+}
+
+std::string DoorLayer::CallerLineName() {
+  return options_.callSource != nullptr ? options_.callSource->CallerLine() : EnvText("COMDEV");
 }
 
 void DoorLayer::LoadBoard() {
@@ -249,7 +268,7 @@ void DoorLayer::OpenLine() {
   settings.ignoreCts = board_.ignoreCts;
   settings.strip7 = board_.sevenBitLine;
   settings.localCall = start_.localCall;
-  settings.comdev = EnvText("COMDEV");
+  settings.comdev = CallerLineName();
   settings.lean = !ExactLineWanted(EnvText("LINEMODE"));
   std::unique_ptr<LineDevice> device = MakeLineDevice(settings);
   if (device) {
@@ -428,7 +447,7 @@ bool DoorLayer::LocalScreenWatched() {
 
 bool DoorLayer::StandardErrorIsCallerLine() {
   if (start_.localCall) return false;
-  return LeadsToLine(STDERR_FILENO, EnvText("COMDEV"), board_.comPort, options_.stdioIn,
+  return LeadsToLine(STDERR_FILENO, CallerLineName(), board_.comPort, options_.stdioIn,
                      options_.stdioOut);
 }
 

@@ -21,6 +21,7 @@
 #include "dosfile/file_layer.h"
 #include "dosfile/message_params.h"
 #include "host/board_settings.h"
+#include "host/call_source.h"
 #include "host/caller_log.h"
 #include "host/capture.h"
 #include "host/door_file_names.h"
@@ -65,6 +66,9 @@ struct DoorOptions {
   KeyWaiter* waiter = nullptr;
   // Whether StartDoor installs the signal handlers.
   bool installSignals = true;
+  // Where the call's records come from instead of PCBoard's files (a board's drop files); it
+  // names the caller's line in place of COMDEV. Null: PCBoard's files.
+  CallSource* callSource = nullptr;
 };
 
 class DoorLayer final : private HostHooks,
@@ -148,6 +152,9 @@ class DoorLayer final : private HostHooks,
   void LoadRemoteCall();
   void ChooseSerialDriver();
   void LoadLocalDefaults();
+  void LoadSourcedCall();
+  // The caller's line as the call's source or COMDEV names it.
+  std::string CallerLineName();
   void LoadBoard();
   void OpenLine();
   std::unique_ptr<LineDevice> MakeLineDevice(const LineSettings& settings);

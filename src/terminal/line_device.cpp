@@ -244,6 +244,9 @@ bool FdIsFile(const struct stat& st, int fd) {
 
 bool LeadsToLine(int fd, const std::string& comdev, std::uint16_t comPort, int stdioIn,
                  int stdioOut) {
+  if (comdev.starts_with(kTelnetPrefix)) {
+    return LeadsToLine(fd, comdev.substr(kTelnetPrefix.size()), comPort, stdioIn, stdioOut);
+  }
   struct stat st {};
   if (fstat(fd, &st) != 0) return false;
   if (comdev == "stdio") return FdIsFile(st, stdioIn) || FdIsFile(st, stdioOut);

@@ -3,7 +3,6 @@
 // when the line takes only part of a write.
 
 #include "terminal/telnet_line.h"
-#include "support/case_name.h"
 
 #include <fcntl.h>
 #include <poll.h>

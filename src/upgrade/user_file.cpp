@@ -28,13 +28,6 @@ bool ReadBoardLines(FileLayer& files, std::string_view name, std::string& versio
   return true;
 }
 
-void MakeConferenceSet(QuestionnaireState& quiz) {
-  quiz.conferenceSetSize = ConferenceSetSize(quiz.highestConference);
-  quiz.conferenceSet.assign(quiz.conferenceSetSize, 0);
-  SetBit(quiz.conferenceSet.data(), 0, true);
-  quiz.conferenceSetExists = true;
-}
-
 }  // namespace
 
 PcboardVersion VersionOfLine(std::string_view versionLine) {
@@ -56,6 +49,13 @@ std::uint16_t ConferenceSetSize(std::uint16_t highestConference) {
 
 bool ConferenceBit(const ConferenceFlags& set, std::size_t bit) {
   return bit / 8 < set.size() && TestBit(set.data(), bit);
+}
+
+void MakeConferenceSet(QuestionnaireState& quiz) {
+  quiz.conferenceSetSize = ConferenceSetSize(quiz.highestConference);
+  quiz.conferenceSet.assign(quiz.conferenceSetSize, 0);
+  SetBit(quiz.conferenceSet.data(), 0, true);
+  quiz.conferenceSetExists = true;
 }
 
 std::string SystemFile(std::string_view systemDir, std::string_view name) {

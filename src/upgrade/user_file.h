@@ -38,6 +38,9 @@ std::uint16_t ConferenceSetSize(std::uint16_t highestConference);
 // Bit n of a set; a bit beyond the set counts as clear.
 bool ConferenceBit(const ConferenceFlags& set, std::size_t bit);
 
+// Makes the conference set for the highest conference: all clear but conference 0.
+void MakeConferenceSet(QuestionnaireState& quiz);
+
 // A file in PCBoard's system directory: the directory (a DOS name, or a host path from "/")
 // joined with name.
 std::string SystemFile(std::string_view systemDir, std::string_view name);

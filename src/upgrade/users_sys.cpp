@@ -82,6 +82,40 @@ std::int16_t UsersSys::ReadUsersSys(FileLayer& files, std::string_view path) {
   return 0;
 }
 
+std::int16_t UsersSys::TakeHostFile(std::string_view bytes) {
+  *this = UsersSys();
+  auto take = [&bytes](std::uint8_t* into, std::size_t n) {
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes.data()), n, into);
+    bytes.remove_prefix(n);
+  };
+  if (bytes.size() < kHeaderSize) return Refuse(kShortFile);
+  take(header_.data(), kHeaderSize);
+  recordSize_ = header_.Get(Header::kRecordSize);
+  if (recordSize_ > kMaxRecordSize) return Refuse(kRecordTooLarge);
+  if (bytes.size() < recordSize_) return Refuse(kShortFile);
+  take(record_.data(), recordSize_);
+  // A section is there whole, or the file has ended before it.
+  auto section = [&](std::vector<std::uint8_t>& into, std::size_t size) {
+    if (bytes.empty()) return true;
+    if (bytes.size() < size) return false;
+    into.resize(size);
+    take(into.data(), size);
+    return true;
+  };
+  const std::size_t conferenceBytes = std::size_t{header_.Get(Header::kConferenceCount)} * 4;
+  const std::size_t bitFieldBytes =
+      std::size_t{header_.Get(Header::kBitFieldCount)} * header_.Get(Header::kBitFieldSize);
+  const std::size_t trailingBytes = std::size_t{header_.Get(Header::kTrailingSizeFirst)} +
+                                    header_.Get(Header::kTrailingSizeSecond);
+  if (!section(conferences_, conferenceBytes) || !section(bitFields_, bitFieldBytes) ||
+      !section(trailing_, trailingBytes)) {
+    return Refuse(kShortFile);
+  }
+  trailing_.insert(trailing_.end(), bytes.begin(), bytes.end());
+  loaded_ = true;
+  return 0;
+}
+
 std::string UsersSys::FileBytes() const {
   std::string bytes;
   auto add = [&bytes](const std::uint8_t* p, std::size_t n) {

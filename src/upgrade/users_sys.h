@@ -61,6 +61,12 @@ class UsersSys {
   // the failed step (2 for a missing file), kShortFile for a file that ends inside a section,
   // or kRecordTooLarge; the sections are then empty.
   std::int16_t ReadUsersSys(FileLayer& files, std::string_view path);
+  // Takes the file's bytes as a board other than PCBoard writes it for a door. The header and
+  // the fixed record must be whole; a section the header announces but the file does not hold
+  // (the file ends after the fixed record) stays empty, so that the file is written back no
+  // longer than it came; bytes after the announced sections stay with the trailing block. 0,
+  // kShortFile or kRecordTooLarge as for ReadUsersSys.
+  std::int16_t TakeHostFile(std::string_view bytes);
   // Replaces the file whole by the five sections (a temporary file renamed over it). 0, or
   // the DOS error of the failed step; the old file is then left as it was.
   std::int16_t WriteUsersSys(FileLayer& files, std::string_view path) const;

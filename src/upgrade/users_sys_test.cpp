@@ -156,6 +156,50 @@ TEST_F(UsersSysTest, AFileCutShortInAnySectionIsRefused) {
   EXPECT_EQ(Read(huge), UsersSys::kShortFile);
 }
 
+// A board other than PCBoard may end the file where a section begins: the sections from there
+// on are absent and stay absent when written back; a file that ends inside a section is still
+// refused, and bytes after the announced sections stay where they were.
+TEST_F(UsersSysTest, AHostFileMayEndWhereASectionBegins) {
+  const std::string whole = file.Bytes();
+  struct Ending {
+    std::size_t length;
+    std::int16_t code;
+    const char* where;
+  };
+  const std::vector<Ending> endings{
+      {file.ConferencesAt(), 0, "after the record"},
+      {file.BitFieldsAt(), 0, "after the conference table"},
+      {file.TrailingAt(), 0, "after the bit fields"},
+      {whole.size(), 0, "whole"},
+      {file.ConferencesAt() + 3, UsersSys::kShortFile, "inside the conference table"},
+      {file.BitFieldsAt() + 1, UsersSys::kShortFile, "inside the bit fields"},
+      {file.ConferencesAt() - 1, UsersSys::kShortFile, "inside the record"},
+      {39, UsersSys::kShortFile, "inside the header"},
+  };
+  for (const Ending& e : endings) {
+    const std::string bytes = whole.substr(0, e.length);
+    ASSERT_EQ(sys.TakeHostFile(bytes), e.code) << e.where;
+    EXPECT_EQ(sys.loaded(), e.code == 0) << e.where;
+    if (e.code == 0) {
+      EXPECT_EQ(sys.FileBytes(), bytes) << e.where;
+    }
+  }
+  ASSERT_EQ(sys.TakeHostFile(whole + "extra"), 0);
+  EXPECT_EQ(sys.FileBytes(), whole + "extra");
+  file.recordSize = 219;
+  EXPECT_EQ(sys.TakeHostFile(file.Bytes()), UsersSys::kRecordTooLarge);
+}
+
+// Without its bit fields the file has no conference to record.
+TEST_F(UsersSysTest, AHostFileWithoutBitFieldsTakesNoConferenceBit) {
+  const std::string record = file.Bytes().substr(0, file.ConferencesAt());
+  ASSERT_EQ(sys.TakeHostFile(record), 0);
+  sys.SetUsersSysBit(1, 0, true);
+  sys.SetUsersSysBit(1, 3, true);
+  EXPECT_FALSE(sys.UsersSysBit(1, 3));
+  EXPECT_EQ(sys.FileBytes(), record);
+}
+
 TEST_F(UsersSysTest, AMissingFileGivesFileNotFound) {
   EXPECT_EQ(sys.ReadUsersSys(files, "USERS.SYS"), 2);
   EXPECT_FALSE(sys.loaded());
