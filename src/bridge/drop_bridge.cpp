@@ -128,7 +128,8 @@ void DropBridge::CheckLine() {
 
 std::string DropBridge::CallerLine() {
   Read();
-  if (command_.local) return "";
+  // Without its names the command only shows its usage, on the door's own terminal.
+  if (command_.local || !command_.complete) return "";
   const std::string comdev = EnvText("COMDEV");
   if (fault_) return comdev.empty() ? "stdio" : comdev;
   if (caller_.local) return "";
@@ -140,6 +141,8 @@ std::string DropBridge::CallerLine() {
 void DropBridge::LoadCall(DoorLayer& door) {
   Read();
   if (fault_) Fail(door, *fault_);
+  // The door replaces these files at the end; copies a killed door left half-written go.
+  for (const std::string& path : TargetPaths()) RemoveStaleReplacements(path);
   drop::FillBoardSettings(caller_, {BoardName(door), EnvText(kCallerLogVariable)},
                           door.boardSettings());
   drop::FillUserRecord(caller_, door.userRecord());
@@ -219,6 +222,19 @@ drop::DropResults DropBridge::Results(DoorLayer& door, const DropCallOutcome& ou
   r.conferences = SortedUnique(all);
   r.completed = outcome.completed;
   return r;
+}
+
+std::vector<std::string> DropBridge::TargetPaths() const {
+  std::vector<std::string> paths;
+  if (const auto* pair = std::get_if<drop::PcboardPair>(&file_)) {
+    paths = {pair->usersPath, pair->sysPath};
+  } else if (const auto* doorSys = std::get_if<drop::DoorSysFile>(&file_)) {
+    paths = {doorSys->path};
+  } else if (std::holds_alternative<drop::Door32File>(file_)) {
+    paths = {InDir(kModUserFile)};
+  }
+  paths.push_back(InDir(kResultFile));
+  return paths;
 }
 
 std::vector<std::pair<std::string, std::string>> DropBridge::WriteBackFiles(

@@ -79,6 +79,8 @@ class DropBridge final : public CallSource {
 
  private:
   drop::DropResults Results(DoorLayer& door, const DropCallOutcome& outcome);
+  // The files the call's end replaces.
+  std::vector<std::string> TargetPaths() const;
   // The files to write, as host paths with their bytes.
   std::vector<std::pair<std::string, std::string>> WriteBackFiles(DoorLayer& door,
                                                                   const DropCallOutcome& outcome);

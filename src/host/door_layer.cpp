@@ -36,6 +36,14 @@ bool ExactLineWanted(std::string value) {
   return value == "EXACT";
 }
 
+void WriteStandardError(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 std::string CurrentDirectory() {
   char buf[4096];
   return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : std::string();
@@ -167,9 +175,14 @@ void DoorLayer::StartDoor() {
 
 void DoorLayer::ShowUsage() {
   const CallSource* source = options_.callSource;
-  console_.Write(kCrLf);
-  console_.Write(std::string(source ? source->UsageLine() : kUsageLine) + std::string(kCrLf));
-  console_.Write(std::string(source ? source->ExampleLine() : kExampleLine) + std::string(kCrLf));
+  const std::string usage = std::string(kCrLf) +
+                            std::string(source ? source->UsageLine() : kUsageLine) +
+                            std::string(kCrLf) +
+                            std::string(source ? source->ExampleLine() : kExampleLine) +
+                            std::string(kCrLf);
+  console_.Write(usage);
+  // A door started by a board's script has no screen; the board's log shows the usage.
+  if (console_.Headless() && !StandardErrorIsCallerLine()) WriteStandardError(usage);
   fatal_.FatalError(" Invalid command parameters");
 }
 
