@@ -42,12 +42,12 @@ std::string Hex(long long n) {
 
 std::variant<Door32File, DropFault> ReadDoor32Sys(const std::string& path,
                                                   const std::string& bytes) {
-  if (auto fault = BinaryFault(path, bytes)) return *fault;
+  auto lines = TextDropLines(path, bytes, d32::kShortestFile);
+  if (auto* fault = std::get_if<DropFault>(&lines)) return *fault;
   Door32File f;
   f.path = path;
-  f.text = SplitLines(bytes);
+  f.text = std::get<TextLines>(std::move(lines));
   const TextLines& t = f.text;
-  if (auto fault = ShortFault(path, t, d32::kShortestFile)) return *fault;
   const std::optional<std::int64_t> type = LineNumber(t.Line(d32::kCommType));
   if (!type || *type > d32::kTelnet) {
     return DropFault{
@@ -64,12 +64,9 @@ std::variant<Door32File, DropFault> ReadDoor32Sys(const std::string& path,
   c.fullName = Trimmed(t.Line(d32::kRealName));
   if (c.fullName.empty()) c.fullName = Trimmed(t.Line(d32::kAlias));
   if (c.fullName.empty()) return DropFault{path, "lines 6 and 7 (real name, alias) name no caller"};
-  auto level = RequiredLevel(path, t, d32::kSecurity);
-  if (auto* fault = std::get_if<DropFault>(&level)) return *fault;
-  c.security = static_cast<int>(std::get<std::int64_t>(level));
-  auto minutes = RequiredNumber(path, t, d32::kMinutesLeft);
-  if (auto* fault = std::get_if<DropFault>(&minutes)) return *fault;
-  c.minutesLeft = static_cast<int>(std::min<std::int64_t>(std::get<std::int64_t>(minutes), 32767));
+  if (auto fault = TakeLevelAndMinutes(path, t, d32::kSecurity, d32::kMinutesLeft, c)) {
+    return *fault;
+  }
   c.speed = Trimmed(t.Line(d32::kSpeed));
   c.recordNumber = static_cast<std::uint32_t>(LineNumber(t.Line(d32::kRecordNumber)).value_or(0));
   const std::optional<std::int64_t> emulation = LineNumber(t.Line(d32::kEmulation));

@@ -34,25 +34,19 @@ char GraphicsOf(const std::string& line) {
 
 std::variant<DoorSysFile, DropFault> ReadDoorSys(const std::string& path,
                                                  const std::string& bytes) {
-  if (auto fault = BinaryFault(path, bytes)) return *fault;
+  auto lines = TextDropLines(path, bytes, ds::kShortestFile);
+  if (auto* fault = std::get_if<DropFault>(&lines)) return *fault;
   DoorSysFile f;
   f.path = path;
-  f.text = SplitLines(bytes);
+  f.text = std::get<TextLines>(std::move(lines));
   const TextLines& t = f.text;
-  if (auto fault = ShortFault(path, t, ds::kShortestFile)) return *fault;
   DropCaller& c = f.caller;
   c.fullName = t.Line(ds::kFullName);
   c.fullName.erase(c.fullName.find_last_not_of(' ') + 1);
   if (c.fullName.empty() || c.fullName.front() == ' ') {
     return DropFault{path, LineName(ds::kFullName) + " names no caller"};
   }
-  auto level = RequiredLevel(path, t, ds::kSecurity);
-  if (auto* fault = std::get_if<DropFault>(&level)) return *fault;
-  c.security = static_cast<int>(std::get<std::int64_t>(level));
-  auto minutes = RequiredNumber(path, t, ds::kMinutesLeft);
-  if (auto* fault = std::get_if<DropFault>(&minutes)) return *fault;
-  c.minutesLeft = static_cast<int>(std::min<std::int64_t>(std::get<std::int64_t>(minutes), 32767));
-
+  if (auto fault = TakeLevelAndMinutes(path, t, ds::kSecurity, ds::kMinutesLeft, c)) return *fault;
   TakePort(t.Line(ds::kPort), c);
   c.speed = t.Line(ds::kSpeed);
   c.node = std::max(1, NumberOr(t, ds::kNode, 1));

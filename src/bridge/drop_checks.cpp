@@ -1,5 +1,7 @@
 #include "bridge/drop_checks.h"
 
+#include <algorithm>
+
 #include "bridge/drop_text.h"
 
 namespace qg::drop {
@@ -33,6 +35,27 @@ std::variant<std::int64_t, DropFault> RequiredNumber(const std::string& path, co
   const std::optional<std::int64_t> n = LineNumber(text.Line(field));
   if (n) return *n;
   return DropFault{path, LineName(field) + " is not a number: " + Quoted(text.Line(field))};
+}
+
+std::variant<TextLines, DropFault> TextDropLines(const std::string& path, const std::string& bytes,
+                                                 std::size_t needed) {
+  if (auto fault = BinaryFault(path, bytes)) return *fault;
+  TextLines text = SplitLines(bytes);
+  if (auto fault = ShortFault(path, text, needed)) return *fault;
+  return text;
+}
+
+std::optional<DropFault> TakeLevelAndMinutes(const std::string& path, const TextLines& text,
+                                             const LineField& level, const LineField& minutes,
+                                             DropCaller& caller) {
+  auto security = RequiredLevel(path, text, level);
+  if (auto* fault = std::get_if<DropFault>(&security)) return *fault;
+  auto left = RequiredNumber(path, text, minutes);
+  if (auto* fault = std::get_if<DropFault>(&left)) return *fault;
+  caller.security = static_cast<int>(std::get<std::int64_t>(security));
+  caller.minutesLeft =
+      static_cast<int>(std::min<std::int64_t>(std::get<std::int64_t>(left), 32767));
+  return std::nullopt;
 }
 
 std::variant<std::int64_t, DropFault> RequiredLevel(const std::string& path, const TextLines& text,

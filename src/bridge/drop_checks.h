@@ -8,6 +8,7 @@
 #include <string>
 #include <variant>
 
+#include "bridge/drop_caller.h"
 #include "bridge/drop_fault.h"
 #include "bridge/drop_layouts.h"
 
@@ -29,6 +30,15 @@ std::optional<DropFault> ShortFault(const std::string& path, const TextLines& te
 // The number a line must hold, or what is wrong with it.
 std::variant<std::int64_t, DropFault> RequiredNumber(const std::string& path, const TextLines& text,
                                                      const LineField& field);
+
+// The lines of a text drop file that is text and has the lines needed.
+std::variant<TextLines, DropFault> TextDropLines(const std::string& path, const std::string& bytes,
+                                                 std::size_t needed);
+
+// The security level and the minutes left, which every drop file must give.
+std::optional<DropFault> TakeLevelAndMinutes(const std::string& path, const TextLines& text,
+                                             const LineField& level, const LineField& minutes,
+                                             DropCaller& caller);
 
 // A security level: a number of 0 to 255.
 std::variant<std::int64_t, DropFault> RequiredLevel(const std::string& path, const TextLines& text,

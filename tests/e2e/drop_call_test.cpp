@@ -84,6 +84,11 @@ record_answer = true
 // A display file with a byte 255 in it, as ANSI art has.
 const std::string kArt = "Art\xffwork\r\n";
 
+const std::vector<std::string> kUpgradedRows = {
+    "     Your security level is           :  30", "     Today your time limit is         :  90",
+    "     Today you may download           :  2048 K bytes",
+    "     Your registration will expire on :  01-01-27"};
+
 class DropCall : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -122,16 +127,21 @@ class DropCall : public ::testing::Test {
 
   std::string Result() const { return Read("QGRESULT.TXT"); }
 
+  // The caller on standard input and output answers the whole questionnaire and is upgraded.
+  void RunUpgradedCallOnStdio() {
+    auto door = StartOnStdio();
+    AnswerTheQuestionnaire();
+    const Outcome end = door->Wait();
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 30);
+    EXPECT_EQ(confirmation, kUpgradedRows);
+  }
+
   test::DoorBoard board;
   Terminal caller{Terminal::kCallersLine};
   e2e::OutputFile err{board.dir.File("stderr.txt")};
   std::vector<std::string> confirmation;
 };
-
-const std::vector<std::string> kUpgradedRows = {
-    "     Your security level is           :  30", "     Today your time limit is         :  90",
-    "     Today you may download           :  2048 K bytes",
-    "     Your registration will expire on :  01-01-27"};
 
 const std::string kUpgradedResult =
     "SECURITY_BEFORE=10\nSECURITY=30\nEXPIRY=2027-01-01\nMINUTES=90\nDOWNLOAD_K=2048\n"
@@ -161,12 +171,7 @@ TEST_F(DropCall, SynchronetsPcboardTypeGetsTheNewLevelAndExpiryBackFromUsersSys)
   const std::string usersBefore = test::SyncUsersSysBytes({});
   board.dir.Write("node1/PCBOARD.SYS", sysBefore);
   board.dir.Write("node1/USERS.SYS", usersBefore);
-  auto door = StartOnStdio();
-  AnswerTheQuestionnaire();
-  const Outcome end = door->Wait();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.code, 30);
-  EXPECT_EQ(confirmation, kUpgradedRows);
+  RunUpgradedCallOnStdio();
 
   const std::string users = Read("USERS.SYS");
   const SynchronetUser seen = SynchronetReadsUsersSys(users, {10, 0});
@@ -230,12 +235,7 @@ DoorSysUser BoardReadsDoorSys(const std::vector<std::string>& lines, DoorSysUser
 TEST_F(DropCall, ADoorSysBoardGetsTheNewLevelAndExpiryBackAndNothingElse) {
   const std::vector<std::string> lines = test::DoorSysLines();
   board.dir.Write("node1/DOOR.SYS", test::JoinLines(lines));
-  auto door = StartOnStdio();
-  AnswerTheQuestionnaire();
-  const Outcome end = door->Wait();
-  ASSERT_TRUE(end.exited);
-  EXPECT_EQ(end.code, 30);
-  EXPECT_EQ(confirmation, kUpgradedRows);
+  RunUpgradedCallOnStdio();
 
   const std::vector<std::string> back = test::SplitTextLines(Read("DOOR.SYS"));
   ASSERT_EQ(back.size(), 52u);
