@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/call_rig.h"
+#include "support/case_name.h"
 #include "support/scratch_dir.h"
 
 namespace qg {
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "qgset - build, dump and check the question sets of the QuizGate door"},
         PageCase{"Configuration", "quizgate.cfg.5", "QUIZGATE.CFG(5)",
                  "quizgate.cfg - configuration file of the QuizGate door"}),
-    [](const ::testing::TestParamInfo<PageCase>& info) { return info.param.name; });
+    test::CaseName());
 
 TEST(ManualPages, TheDoorsPageDescribesEveryVariableAndParameterItsHelpNames) {
   const std::string help = OutputOf("quizgate", "--help");
