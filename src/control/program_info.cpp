@@ -6,6 +6,7 @@ namespace qg {
 
 std::string DoorHelp() {
   return R"(Usage: quizgate CONFIG_FILE SYSTEM_DIR [MODE] [LOCAL]
+       quizgate --drop DROP_DIR CONFIG_FILE [LOCAL]
        quizgate --help | --version
 
 QuizGate is a questionnaire and registration door: the caller answers the sysop's
@@ -19,6 +20,9 @@ the caller's access in the board's own files. The board starts it for a caller.
   MODE         the door mode (its first character); a second character G turns the
                "More:" page pause off
   LOCAL        a local call for the sysop at the node, without PCBOARD.SYS
+  --drop DROP_DIR
+               a call from a Linux board's drop directory (PCBOARD.SYS with USERS.SYS,
+               DOOR.SYS or DOOR32.SYS); the results go back in the board's own form
 
 Environment: DOSDRIVE_X (the directory of DOS drive X:), COMDEV (the caller's line:
 a device, stdio or fd:N), PCBNODE, PCBDRIVE, PCBDIR, RETRY_COUNT, PRODEBUG, CAPFILE,

@@ -130,7 +130,8 @@ TEST(ManualPages, TheDoorsPageDescribesEveryVariableAndParameterItsHelpNames) {
     for (const std::string& tag : entries) found = found || IsWordOf(variable, tag);
     EXPECT_TRUE(found) << variable << " has no entry under ENVIRONMENT";
   }
-  for (const char* word : {"CONFIG_FILE", "SYSTEM_DIR", "MODE", "LOCAL", "--help", "--version"}) {
+  for (const char* word :
+       {"CONFIG_FILE", "SYSTEM_DIR", "MODE", "LOCAL", "--drop", "--help", "--version"}) {
     EXPECT_NE(page.find(std::string("\n       ") + word), std::string::npos) << word;
   }
 }
