@@ -64,6 +64,15 @@ class ByteRing {
     *length = count_ < toEnd ? count_ : toEnd;
     return &bytes_[readPos_ - 1];
   }
+  // The held bytes that follow the first skip of them, up to the end of the storage: with
+  // ReadSpan's piece as skip, the rest of what the ring holds after its wrap.
+  const std::uint8_t* SpanAfter(std::uint16_t skip, std::uint16_t* length) const {
+    const std::uint16_t start = static_cast<std::uint16_t>((readPos_ - 1 + skip) % kSize);
+    const std::uint16_t toEnd = static_cast<std::uint16_t>(kSize - start);
+    const std::uint16_t left = static_cast<std::uint16_t>(count_ - skip);
+    *length = left < toEnd ? left : toEnd;
+    return &bytes_[start];
+  }
   // Drops n bytes from the read side (n at most the count).
   void Consume(std::uint16_t n) {
     readPos_ = static_cast<std::uint16_t>((readPos_ - 1 + n) % kSize + 1);

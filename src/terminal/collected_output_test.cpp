@@ -139,6 +139,25 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
 
+TEST(CollectedRing, WhatWrapsAtTheRingsEndLeavesInOneWrite) {
+  Line l(false);
+  const std::string first(2000, 'a');
+  l.line->SendText(first);
+  ASSERT_EQ(l.state->output, first);
+  // The line takes nothing for a while: the next 2000 bytes wait in the ring, from its place
+  // 2001 round to 1000.
+  l.state->writeRoom = 0;
+  std::string second;
+  for (int i = 0; i < 8; ++i) second += std::string(250, static_cast<char>('b' + i));
+  l.line->SendText(second);
+  ASSERT_EQ(l.line->txCount(), 2000);
+  const int writesBefore = l.state->writeCalls;
+  l.state->writeRoom = static_cast<std::size_t>(-1);
+  l.line->WaitSent();
+  EXPECT_EQ(l.state->output, first + second);
+  EXPECT_EQ(l.state->writeCalls, writesBefore + 1);
+}
+
 TEST(CollectedRing, APausedLineIsNotWrittenUntilTheCallerResumes) {
   Line l(false);
   l.state->input = "\x13";

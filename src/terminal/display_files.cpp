@@ -108,7 +108,7 @@ class DisplayFiles::Showing {
     // call ends: only the caller's line going stops it.
     while (!ended_ && (mode_ == DisplayMode::Closing || !flags_.logoffRequested)) {
       state_.currentColor.clear();  // a page pause here sends no colour back afterwards
-      if (AppendPlainRun()) continue;
+      if (AppendPlainRun() || AppendWholeColourCode()) continue;
       int c = NextByte();
       if (c < 0 || c == kCtrlZ) {
         EndOfFile();
@@ -178,9 +178,28 @@ class DisplayFiles::Showing {
     line_ += c;
     std::size_t n = line_.size();
     if (n >= 4 && line_[n - 4] == '@' && line_[n - 3] == 'X') {
-      std::string escape = display_.ColorCodeText(line_.substr(n - 4));
+      std::string escape = display_.ColorCodeText(std::string_view(line_).substr(n - 4));
       line_.replace(n - 4, 4, escape);
     }
+    CheckLineLength();
+  }
+
+  // A colour code whole in the buffer ("@X" and two characters that are no line end or Ctrl-Z)
+  // is converted as its four characters one by one would be, in one step. False when the code
+  // is not there whole, or the line is too near its length limit for one step.
+  bool AppendWholeColourCode() {
+    const std::uint8_t* b = buffer_.data() + at_;
+    if (filled_ - at_ < 4 || b[0] != '@' || b[1] != 'X' || kLooked[b[2]] || kLooked[b[3]] ||
+        line_.size() + 3 > kLongLine || CodeMayComplete()) {
+      return false;
+    }
+    line_ += display_.ColorCodeText(std::string_view(reinterpret_cast<const char*>(b), 4));
+    at_ += 4;
+    CheckLineLength();
+    return true;
+  }
+
+  void CheckLineLength() {
     if (line_.size() > kLongLine) {
       if (owner_.DisplayStops(mode_)) {
         ended_ = true;

@@ -40,7 +40,9 @@ std::string SecurityVariant(std::string_view name, std::int16_t security, std::s
 
 class DisplayFiles {
  public:
-  static constexpr std::size_t kBufferSize = 4096;
+  // The read buffer: large blocks, so that a long file costs few reads (the largest free
+  // memory block is large, so the quarter of it never makes the buffer smaller).
+  static constexpr std::size_t kBufferSize = 32768;
   static constexpr std::size_t kLongLine = 200;
   static constexpr std::size_t kMaxTopicPath = 40;
 

@@ -242,6 +242,49 @@ TEST(ShowFile, LinesReachTheCallerAsTheirModeSays) {
   }
 }
 
+// A colour code is converted as soon as its fourth character joins the line, whatever came
+// between and wherever the file's reading or the line's pieces cut it.
+TEST(ShowFile, ColourCodesAreConvertedAsTheirCharactersArrive) {
+  const std::string blue = E + "0;1;44m";
+  // Lines up to the byte before the end of the first read: the next code's "@" is the last
+  // byte of a read, its "X" the first of the next.
+  std::string lines;
+  std::string shownLines;
+  while (lines.size() + 100 < DisplayFiles::kBufferSize - 1) {
+    lines += std::string(99, 'a') + "\n";
+    shownLines += std::string(99, 'a') + "\r\n";
+  }
+  const std::string rest(DisplayFiles::kBufferSize - 1 - lines.size(), 'b');
+  lines += rest;
+  shownLines += rest;
+  const std::vector<LinesCase> cases = {
+      {"a code between characters", "a@X1Fb\n", DisplayMode::Ordinary, true,
+       E + "0ma" + blue + "b\r\n"},
+      {"a carriage return inside a code", "@X\r1Fb\n", DisplayMode::Ordinary, true,
+       E + "0m" + blue + "b\r\n"},
+      {"a sign before a code", "@@X1F\n", DisplayMode::Ordinary, true, E + "0m@" + blue + "\r\n"},
+      {"a code whose characters are a code's beginning", "@X@X1F\n", DisplayMode::Ordinary, true,
+       E + "0m1F\r\n"},
+      {"an unfinished code at the line end", "ab@X1\n", DisplayMode::Ordinary, true,
+       E + "0mab\r\n"},
+      {"a code cut by the line's first piece", std::string(198, 'x') + "@X1Fb\n",
+       DisplayMode::Ordinary, true, E + "0m" + std::string(198, 'x') + "Fb\r\n"},
+      {"a code right before the first piece ends", std::string(197, 'x') + "@X1Fb\n",
+       DisplayMode::Ordinary, true, E + "0m" + std::string(197, 'x') + blue + "b\r\n"},
+      {"a code cut by the file's reading", lines + "@X1Fc\n", DisplayMode::Ordinary, true,
+       E + "0m" + shownLines.substr(0, shownLines.size() - rest.size()) + rest + blue + "c\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileRig r;
+    r.settings.pageLength = 0;
+    r.Write("SCREEN", c.contents);
+    r.state.ansiColor = c.ansiColor;
+    r.displayFiles.ShowFile("SCREEN", c.mode);
+    EXPECT_EQ(r.Caller(), c.expected);
+  }
+}
+
 TEST(ShowFile, WithoutPagePausesALongFileIsShownToItsEnd) {
   FileRig t;
   t.settings.pageLength = 0;  // no "More:" for this caller

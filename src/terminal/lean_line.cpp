@@ -51,13 +51,6 @@ bool MovesCursor(char final) {
   }
 }
 
-// Adds a parameter of at most two digits.
-void AddParameter(std::string& code, int n) {
-  if (code.size() > 2) code += ';';
-  if (n >= 10) code += static_cast<char>('0' + n / 10);
-  code += static_cast<char>('0' + n % 10);
-}
-
 }  // namespace
 
 std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const int> parameters) {
@@ -84,19 +77,31 @@ std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const
 }
 
 std::string ColourCodeBetween(std::optional<Pen> from, const Pen& to) {
+  std::string code;
+  AppendColourCode(from, to, code);
+  return code;
+}
+
+void AppendColourCode(std::optional<Pen> from, const Pen& to, std::string& out) {
   // Bold and blink can only be switched off, and the default colours only had back, by a
   // reset: every terminal of the door's callers knows 0, 1, 5, 30-37 and 40-47, not the rest.
   const bool additive = from && (to.bold || !from->bold) && (to.blink || !from->blink) &&
                         (to.fg == from->fg || to.fg >= 0) && (to.bg == from->bg || to.bg >= 0);
-  std::string code{kEsc, '['};
   const Pen base = additive ? *from : Pen{};
-  if (!additive) AddParameter(code, 0);
-  if (to.bold && !base.bold) AddParameter(code, 1);
-  if (to.blink && !base.blink) AddParameter(code, 5);
-  if (to.fg != base.fg) AddParameter(code, 30 + to.fg);
-  if (to.bg != base.bg) AddParameter(code, 40 + to.bg);
-  code += 'm';
-  return code;
+  char code[24] = {kEsc, '['};
+  std::size_t n = 2;
+  auto add = [&](int p) {
+    if (n > 2) code[n++] = ';';
+    if (p >= 10) code[n++] = static_cast<char>('0' + p / 10);
+    code[n++] = static_cast<char>('0' + p % 10);
+  };
+  if (!additive) add(0);
+  if (to.bold && !base.bold) add(1);
+  if (to.blink && !base.blink) add(5);
+  if (to.fg != base.fg) add(30 + to.fg);
+  if (to.bg != base.bg) add(40 + to.bg);
+  code[n++] = 'm';
+  out.append(code, n);
 }
 
 void LeanLine::Pass(std::string_view text, std::string& out) {
@@ -112,6 +117,7 @@ void LeanLine::Pass(std::string_view text, std::string& out) {
         continue;
       }
     }
+    if (reading_ == Reading::Text && TakeWholeCsi(text, at, out)) continue;
     const char c = text[at++];
     switch (reading_) {
       case Reading::Text:
@@ -129,6 +135,21 @@ void LeanLine::Pass(std::string_view text, std::string& out) {
         break;
     }
   }
+}
+
+// A sequence ESC [ digits and semicolons, final byte, whole in the text at at: read in one
+// step, as byte by byte. False (nothing read) when it is not there whole.
+bool LeanLine::TakeWholeCsi(std::string_view text, std::size_t& at, std::string& out) {
+  if (text[at] != kEsc || at + 1 >= text.size() || text[at + 1] != '[') return false;
+  std::size_t end = at + 2;
+  while (end < text.size() && end - at <= kLongestRead &&
+         ((text[end] >= '0' && text[end] <= '9') || text[end] == ';'))
+    ++end;
+  if (end >= text.size() || end - at > kLongestRead || !IsFinal(text[end])) return false;
+  sequence_.assign(text.data() + at, end - at);
+  EndCsi(text[end], out);
+  at = end + 1;
+  return true;
 }
 
 void LeanLine::Settle(std::string& out) {
@@ -271,7 +292,7 @@ bool LeanLine::RepeatsTheClear() const {
 // Brings the caller's pen to the one the door has set, when it is not there.
 void LeanLine::SendPen(std::string& out) {
   if (!wanted_ || sent_ == wanted_) return;
-  out += ColourCodeBetween(sent_, *wanted_);
+  AppendColourCode(sent_, *wanted_, out);
   sent_ = wanted_;
 }
 

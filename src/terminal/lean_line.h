@@ -42,6 +42,8 @@ std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const
 // The shortest colour code (ESC [ ... m, with the parameters 0, 1, 5, 30-37, 40-47 only) that
 // brings a terminal from pen from (unknown: nothing) to pen to.
 std::string ColourCodeBetween(std::optional<Pen> from, const Pen& to);
+// The same code, added to out.
+void AppendColourCode(std::optional<Pen> from, const Pen& to, std::string& out);
 
 class LeanLine {
  public:
@@ -58,6 +60,7 @@ class LeanLine {
   // A sequence (ESC and what follows) is read before anything of it goes out.
   enum class Reading { Text, Escape, Csi, PassingCsi, PassingEscape };
 
+  bool TakeWholeCsi(std::string_view text, std::size_t& at, std::string& out);
   void TakeText(char c, std::string& out);
   void TakeEscape(char c, std::string& out);
   void TakeCsi(char c, std::string& out);

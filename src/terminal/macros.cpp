@@ -203,8 +203,11 @@ const std::array<Entry, 67>& MainTable() {
 class SignPairs {
  public:
   explicit SignPairs(std::string_view text) {
-    for (std::size_t at = 0; at + 1 < text.size(); ++at) {
-      if (IsSign(text[at])) pairs_.set(Index(text[at], text[at + 1]));
+    for (char sign : {'$', '@'}) {
+      for (std::size_t at = text.find(sign); at != std::string_view::npos && at + 1 < text.size();
+           at = text.find(sign, at + 1)) {
+        pairs_.set(Index(sign, text[at + 1]));
+      }
     }
   }
   bool MayHold(std::string_view name) const {

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace qg {
@@ -184,6 +185,15 @@ void SerialLine::TransmitAvailable() {
   while (!tx_.empty() && !hungUp_ && MayTransmit()) {
     std::uint16_t length = 0;
     const std::uint8_t* piece = tx_.ReadSpan(&length);
+    if (length < tx_.count()) {
+      // What the ring holds wraps at its end: both parts leave in one write.
+      std::memcpy(wrapped_.data(), piece, length);
+      std::uint16_t second = 0;
+      const std::uint8_t* rest = tx_.SpanAfter(length, &second);
+      std::memcpy(wrapped_.data() + length, rest, second);
+      piece = wrapped_.data();
+      length = static_cast<std::uint16_t>(length + second);
+    }
     Transfer t = device_->Write(piece, length);
     tx_.Consume(static_cast<std::uint16_t>(t.bytes));
     if (t.hangUp) LoseCarrier();

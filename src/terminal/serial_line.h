@@ -5,6 +5,7 @@
 // pipe); the interrupt handler's work is Pump(), which runs inside every kick, send and wait.
 // Waits block in poll(2) on the line; nothing spins.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -142,6 +143,7 @@ class SerialLine {
   PortAddress port_;
   ByteRing rx_;
   ByteRing tx_;
+  std::array<std::uint8_t, ByteRing::kSize> wrapped_{};  // the ring's bytes in one piece
   LineErrors lineErrors_;
   LineCounters lastCounters_;
   std::uint8_t pauseChar_ = kCtrlS;
