@@ -1,6 +1,6 @@
 // The real programs as a Linux sysop meets them: --help and --version, a system directory given
-// as a Linux path, COMDEV naming the line of a board without a port in PCBOARD.DAT, and a drive
-// without its DOSDRIVE_X variable.
+// as a Linux path, COMDEV naming the line of a board without a port in PCBOARD.DAT, a drive
+// without its DOSDRIVE_X variable, and QUIZGATE.ERR naming where a file was looked for.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -130,6 +130,45 @@ TEST_F(LinuxBoard, ADriveWithoutItsVariableIsNamedInTheReport) {
       << board.dir.Read("$door.err");
   EXPECT_NE(err.Text().find(" " + message + "\n"), std::string::npos) << err.Text();
 }
+
+struct OwnFileCase {
+  std::string name;
+  std::string configFile;  // as the command line names it
+  std::string unableLine;  // line 4 of the entry; {D} is the door's directory
+  std::string errorLine;
+};
+
+class OwnFileReport : public ::testing::TestWithParam<OwnFileCase> {};
+
+// A local call whose configuration cannot be read goes on to the exit flow; its QUIZGATE.ERR
+// entry names the file as the command line did and where it was looked for on this machine.
+TEST_P(OwnFileReport, NamesWhereTheFileWasLookedFor) {
+  const OwnFileCase& c = GetParam();
+  test::DoorBoard board;
+  board.Write();
+  board.env.Unset("DOSDRIVE_Q");
+  e2e::Process door(e2e::DoorCommand({c.configFile, "C:\\PCB", "LOCAL"}, kTime),
+                    e2e::Stdio{-1, -1, -1});
+  const e2e::Outcome e = door.Wait();
+  ASSERT_TRUE(e.exited);
+  std::string unable = c.unableLine;
+  if (const std::size_t at = unable.find("{D}"); at != std::string::npos) {
+    unable.replace(at, 3, std::filesystem::current_path().string());
+  }
+  const std::string entry = board.dir.Read("QUIZGATE.ERR");
+  EXPECT_NE(entry.find("\r\n" + unable + "\r\n" + c.errorLine + "\r\n"), std::string::npos)
+      << entry;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, OwnFileReport,
+    ::testing::Values(
+        OwnFileCase{"MissingFile", "NOSUCH.CFG", "Unable to read NOSUCH.CFG ({D}/NOSUCH.CFG)",
+                    "Error : DOS: File not found"},
+        OwnFileCase{"DriveWithoutItsVariable", "Q:\\QUIZ\\QG.CFG",
+                    "Unable to read Q:\\QUIZ\\QG.CFG (drive Q: has no DOSDRIVE_Q variable)",
+                    "Error : DOS: Path not found"}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace qg
