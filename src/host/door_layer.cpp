@@ -175,11 +175,10 @@ void DoorLayer::StartDoor() {
 
 void DoorLayer::ShowUsage() {
   const CallSource* source = options_.callSource;
-  const std::string usage = std::string(kCrLf) +
-                            std::string(source ? source->UsageLine() : kUsageLine) +
-                            std::string(kCrLf) +
-                            std::string(source ? source->ExampleLine() : kExampleLine) +
-                            std::string(kCrLf);
+  const std::string usage =
+      std::string(kCrLf) + std::string(source ? source->UsageLine() : kUsageLine) +
+      std::string(kCrLf) + std::string(source ? source->ExampleLine() : kExampleLine) +
+      std::string(kCrLf);
   console_.Write(usage);
   // A door started by a board's script has no screen; the board's log shows the usage.
   if (console_.Headless() && !StandardErrorIsCallerLine()) WriteStandardError(usage);

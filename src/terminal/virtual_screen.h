@@ -76,7 +76,9 @@ class VirtualScreen {
   std::size_t RowStart(int row) const {
     return static_cast<std::size_t>(rowOrder_[static_cast<std::size_t>(row - 1)]) * kColumns;
   }
-  Cell& CellAt(int col, int row) { return cells_[RowStart(row) + static_cast<std::size_t>(col - 1)]; }
+  Cell& CellAt(int col, int row) {
+    return cells_[RowStart(row) + static_cast<std::size_t>(col - 1)];
+  }
   void WriteGlyphs(const std::uint8_t* glyphs, std::size_t n);
   void Unpark();
   void LineFeed();
