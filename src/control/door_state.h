@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/user_record.h"
 #include "util/text.h"
 
 namespace qg {
@@ -16,14 +17,13 @@ struct DoorState {
       "Your security level is above the maximum upgrade level - Unchanged.";
   static constexpr std::string_view kIntroPrompt = "Would you like to continue with registration? ";
   static constexpr std::string_view kWorkLogName = "LOG.TMP";
-  static constexpr std::string_view kNoExpiry = "000000";
 
   Text<kMaxText> systemDir;  // the second command-line parameter in upper case
   bool subscriptionExpired = false;
   std::uint16_t securityOnEntry = 0;  // the level PCBoard passed, before the expiry test
   Text<6> expiryOnEntry;              // expirationDate as read (YYMMDD)
   Text<6> expiryText{"      "};
-  Text<6> newExpiryText{kNoExpiry};
+  Text<6> newExpiryText{UserRecord::kNoExpiry};
   std::uint16_t maxUpgradeLevel = 0;
   char savedNodeChat = ' ';
   Text<80> finalMessage{kFinalMessage};

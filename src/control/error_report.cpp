@@ -8,13 +8,13 @@
 #include "dosfile/runtime_error.h"
 #include "dosfile/shared_files.h"
 #include "dosfile/text_file.h"
+#include "util/control_chars.h"
 #include "util/dates.h"
 #include "util/text.h"
 
 namespace qg {
 namespace {
 
-constexpr std::string_view kCrLf = "\r\n";
 // The I/O result of a text file opened after a reported failure, as a 16-bit error code.
 constexpr std::int16_t kReportedOpenFailure =
     static_cast<std::int16_t>(TextFile::kReportedOpenFailure);

@@ -20,7 +20,7 @@
 namespace qg {
 
 bool ExpiredBy(std::string_view expiry, std::string_view todayYYMMDD) {
-  return CompareYYMMDD(expiry, todayYYMMDD) <= 0 && expiry != DoorState::kNoExpiry;
+  return CompareYYMMDD(expiry, todayYYMMDD) <= 0 && expiry != UserRecord::kNoExpiry;
 }
 
 void MainFlow::RunDoor() {

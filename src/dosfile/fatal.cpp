@@ -5,14 +5,13 @@
 #include "dosfile/dos_names.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/shared_files.h"
+#include "util/control_chars.h"
 #include "util/dates.h"
 #include "util/halt.h"
 #include "util/strings.h"
 
 namespace qg {
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
 
 // Thrown by a fatal report that starts while another one runs; the running report catches
 // it and skips the step that failed.

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/control_chars.h"
 #include "util/text.h"
 
 namespace qg {
@@ -24,7 +25,6 @@ class FileLayer;
 class TextFile {
  public:
   static constexpr std::size_t kBufferSize = 128;
-  static constexpr char kCtrlZ = 26;
   static constexpr int kReportedOpenFailure = 65535;
   static constexpr int kWriteFailed = 101;
   static constexpr int kNotOpen = 103;

@@ -13,6 +13,7 @@
 #include "dosfile/text_file.h"
 #include "host/input_filter.h"
 #include "terminal/com_port.h"
+#include "util/control_chars.h"
 #include "util/dates.h"
 #include "util/env.h"
 #include "util/saved.h"
@@ -21,8 +22,6 @@
 namespace qg {
 
 namespace {
-
-constexpr std::string_view kCrLf = "\r\n";
 
 std::string EnvText(const char* name) {
   const char* value = std::getenv(name);

@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "dosfile/file_layer.h"
+#include "util/control_chars.h"
 #include "util/saved.h"
 
 namespace qg {
 
 class SettingsReader {
  public:
-  static constexpr char kCtrlZ = 26;
   static constexpr std::size_t kBufferSize = 8704;
   static constexpr std::size_t kMaxLine = 255;
 

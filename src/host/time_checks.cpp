@@ -9,6 +9,7 @@
 #include "host/time_figures.h"
 #include "terminal/key_waiter.h"
 #include "terminal/serial_line.h"
+#include "util/control_chars.h"
 #include "util/dates.h"
 #include "util/saved.h"
 
@@ -20,7 +21,6 @@ constexpr std::int32_t kHangUpPauseMs = 500;
 constexpr std::int32_t kBufferedModemPauseMs = 5000;
 constexpr std::int32_t kDtrDropMs = 500;
 constexpr std::int32_t kDtrRaiseMs = 200;
-constexpr std::uint8_t kLf = 10;
 constexpr std::size_t kMaxResponse = 255;
 
 std::uint16_t ShownMinutes(std::int16_t minutes) {

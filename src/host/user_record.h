@@ -4,6 +4,7 @@
 // Microsoft Binary Format doubles that the door reads but never writes.
 
 #include <cstddef>
+#include <string_view>
 
 #include "util/byte_fields.h"
 
@@ -11,6 +12,9 @@ namespace qg {
 
 class UserRecord : public ByteImage<400> {
  public:
+  // The expiration date of a registration that never runs out.
+  static constexpr std::string_view kNoExpiry = "000000";
+
   // The record's fields.
   static constexpr TextAt kName{0, 25};
   static constexpr TextAt kCity{25, 24};

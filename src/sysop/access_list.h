@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/control_chars.h"
+
 namespace qg {
 
 class SettingsReader;
@@ -20,7 +22,6 @@ class SettingsReader;
 // reads as the single character Ctrl-Z.
 class AccessListFields {
  public:
-  static constexpr char kCtrlZ = 26;
   static constexpr std::size_t kPathWidth = 65;
   static constexpr std::size_t kNumberWidth = 10;
 

@@ -3,18 +3,14 @@
 #include "host/door_layer.h"
 #include "sysop/status_area.h"
 #include "terminal/display_files.h"
+#include "util/control_chars.h"
 
 namespace qg {
 
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kCtrlZ = 26;
-constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kBlank = 32;
-constexpr std::uint8_t kDelete = 127;
 constexpr char kChatEntry = '7';
 
 }  // namespace
@@ -72,7 +68,7 @@ void Chat::ActOnKey(std::uint8_t key, std::uint8_t previous) {
   const int col = door_.console().CursorColumn();
   switch (key) {
     case kBackspace:
-    case kDelete:
+    case kDel:
       if (col > 1) display.ShowRaw("\b \b");
       return;
     case kLineFeed:

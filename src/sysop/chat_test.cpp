@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sysop/sysop_rig_test.h"
+#include "util/control_chars.h"
 
 namespace qg {
 namespace {
@@ -14,7 +15,6 @@ namespace {
 using sysoptest::Extended;
 using sysoptest::SysopCall;
 
-constexpr char kEsc = 27;
 const std::string kOpening = "\r\n\r\nSysop CHAT active at 10:30\r\n";
 
 class ChatTest : public ::testing::Test {

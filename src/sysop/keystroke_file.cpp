@@ -3,12 +3,11 @@
 #include <string>
 
 #include "host/door_layer.h"
+#include "util/control_chars.h"
 
 namespace qg {
 
-namespace {
-constexpr std::uint8_t kCtrlZ = 26;
-}  // namespace
+namespace {}  // namespace
 
 KeystrokeFile::~KeystrokeFile() {
   Close();

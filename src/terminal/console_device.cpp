@@ -1,9 +1,10 @@
 #include "terminal/console_device.h"
 
+#include "util/control_chars.h"
+
 namespace qg {
 
 namespace {
-constexpr char kEsc = 27;
 constexpr std::uint8_t kBoldBit = 0x08;
 constexpr std::uint8_t kBlinkBit = 0x80;
 

@@ -3,16 +3,12 @@
 #include <algorithm>
 
 #include "terminal/console.h"
+#include "util/control_chars.h"
 #include "util/text.h"
 
 namespace qg {
 
 namespace {
-
-constexpr char kEsc = 27;
-constexpr char kBel = 7;
-constexpr char kCr = 13;
-constexpr char kLf = 10;
 
 // The codes of the colour table, index 1-8 ($RED$ ... $GRAY$); index 0 is the board's default.
 constexpr std::string_view kColorCodes[] = {"",       "0;1;31", "0;1;32", "0;1;33", "0;1;34",

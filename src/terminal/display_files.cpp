@@ -10,6 +10,7 @@
 #include "terminal/output.h"
 #include "terminal/serial_line.h"
 #include "terminal/terminal_state.h"
+#include "util/control_chars.h"
 #include "util/strings.h"
 #include "util/text.h"
 
@@ -17,9 +18,6 @@ namespace qg {
 
 namespace {
 
-constexpr int kCr = 13;
-constexpr int kLf = 10;
-constexpr int kCtrlZ = 26;
 constexpr std::size_t kMaxName = 50;
 constexpr std::size_t kMaxBaseName = 8;
 constexpr std::size_t kMaxExtension = 4;

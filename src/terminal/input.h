@@ -15,6 +15,7 @@
 #include "terminal/key_waiter.h"
 #include "terminal/transfer_table.h"
 #include "util/clock.h"
+#include "util/control_chars.h"
 #include "util/text.h"
 
 namespace qg {
@@ -45,8 +46,6 @@ class Input {
  public:
   static constexpr std::uint8_t kNoKey = 227;    // no key will come: carrier, time-out, logoff
   static constexpr std::uint8_t kNothing = 255;  // the key was used up locally
-  static constexpr std::uint8_t kCtrlK = 11;     // Ctrl-K, or a redraw is pending
-  static constexpr std::uint8_t kCr = 13;
 
   static constexpr std::string_view kTranslationFile = "PROXMORE";
   static constexpr std::string_view kMoreHelpFile = "PROMORE";

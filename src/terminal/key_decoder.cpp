@@ -3,13 +3,11 @@
 #include <string_view>
 
 #include "terminal/cp437.h"
+#include "util/control_chars.h"
 
 namespace qg {
 
 namespace {
-
-constexpr std::uint8_t kDel = 127;
-constexpr std::uint8_t kBackspace = 8;
 
 constexpr std::uint8_t kF1 = 59;       // F1..F10 are 59..68
 constexpr std::uint8_t kShiftF1 = 84;  // Shift-F1..F10 are 84..93

@@ -9,12 +9,12 @@
 #include <deque>
 #include <string>
 
+#include "util/control_chars.h"
+
 namespace qg {
 
 class KeyDecoder {
  public:
-  static constexpr std::uint8_t kEsc = 27;
-
   void Feed(std::uint8_t byte);
   // The sequence begun is incomplete and waits for more bytes.
   bool Pending() const { return !partial_.empty(); }

@@ -2,15 +2,12 @@
 
 #include <array>
 
+#include "util/control_chars.h"
+
 namespace qg {
 
 namespace {
 
-constexpr char kEsc = 27;
-constexpr char kBel = 7;
-constexpr char kBs = 8;
-constexpr char kCr = 13;
-constexpr char kFf = 12;
 // A sequence longer than this is no colour or cursor code of the door's; it goes out as it is.
 constexpr std::size_t kLongestRead = 32;
 
@@ -174,7 +171,7 @@ void LeanLine::TakeText(char c, std::string& out) {
       out += c;  // rings; the screen stays as it is
       return;
     case kCr:
-    case kBs:
+    case kBackspace:
       out += c;  // the cursor moves, nothing is drawn
       cleared_ = false;
       return;

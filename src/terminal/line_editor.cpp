@@ -8,15 +8,11 @@
 #include "terminal/hooks.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "util/control_chars.h"
 
 namespace qg {
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kLf = 10;
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kDelete = 127;
 constexpr std::int16_t kRedrawPending = 2000;
 constexpr std::int16_t kRedrawAtStart = 3000;
 constexpr int kLastColumn = 80;
@@ -77,7 +73,7 @@ void Input::ActOnKey(Editing& e) {
     case kNothing:
       return;
     case kBackspace:
-    case kDelete:
+    case kDel:
       if (e.text.empty()) return;
       e.text = e.text.str().substr(0, e.text.size() - 1);
       display_.ShowRaw(kRubOut);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "util/control_chars.h"
 #include "util/dates.h"
 #include "util/numbers.h"
 #include "util/strings.h"
@@ -14,7 +15,6 @@ namespace qg {
 
 namespace {
 
-constexpr char kEsc = 27;
 constexpr int kMaxRestarts = 20;
 constexpr std::size_t kMaxValue = 128;
 constexpr std::int32_t kUnlimitedK = 32767;

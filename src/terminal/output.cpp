@@ -4,6 +4,7 @@
 
 #include "terminal/console.h"
 #include "terminal/serial_line.h"
+#include "util/control_chars.h"
 #include "util/text.h"
 
 namespace qg {
@@ -11,11 +12,7 @@ namespace qg {
 namespace {
 
 constexpr std::uint8_t kExtendedKey = 0;
-constexpr std::uint8_t kCtrlK = 11;
 constexpr std::uint8_t kNoKey = 227;
-constexpr char kBel = 7;
-constexpr char kCr = 13;
-constexpr char kLf = 10;
 constexpr std::int16_t kCancelPending = 8000;
 constexpr std::int16_t kRedrawPending = 2000;
 constexpr std::int16_t kCancelMark = 9000;

@@ -17,6 +17,7 @@
 #include "terminal/com_port.h"
 #include "terminal/lean_line.h"
 #include "terminal/line_device.h"
+#include "util/control_chars.h"
 
 namespace qg {
 
@@ -41,8 +42,6 @@ class SerialLine {
   static constexpr std::uint16_t kHighWater = 2700;
   static constexpr std::uint16_t kLowWater = 2400;
   static constexpr std::uint8_t kNoKey = 227;
-  static constexpr std::uint8_t kCtrlK = 11;
-  static constexpr std::uint8_t kCtrlS = 19;
 
   // The descriptors "stdio" stands for (standard input and output unless a test says otherwise).
   struct StdioFds {

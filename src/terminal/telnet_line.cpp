@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "util/control_chars.h"
+
 namespace qg {
 namespace {
 
@@ -10,9 +12,6 @@ constexpr std::uint8_t kSubBegin = 250;  // SB
 constexpr std::uint8_t kSubEnd = 240;    // SE
 constexpr std::uint8_t kWill = 251;      // WILL, WONT, DO and DONT (251 to 254) name an option
 constexpr std::uint8_t kDont = 254;
-constexpr std::uint8_t kCr = 13;
-constexpr std::uint8_t kLf = 10;
-constexpr std::uint8_t kNul = 0;
 
 // How long closing the line may wait to send the second half of a byte 255.
 constexpr int kCloseWaitMs = 1000;

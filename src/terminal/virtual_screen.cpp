@@ -2,17 +2,15 @@
 
 #include <algorithm>
 
+#include "util/control_chars.h"
+
 namespace qg {
 
 namespace {
-constexpr std::uint8_t kBel = 7;
-constexpr std::uint8_t kBs = 8;
-constexpr std::uint8_t kLf = 10;
-constexpr std::uint8_t kCr = 13;
 constexpr Cell kBlank{' ', VirtualScreen::kInitialAttribute};
 
 bool IsControl(std::uint8_t c) {
-  return c == kBel || c == kBs || c == kLf || c == kCr;
+  return c == kBel || c == kBackspace || c == kLf || c == kCr;
 }
 }  // namespace
 
@@ -67,7 +65,7 @@ void VirtualScreen::WriteChar(std::uint8_t ch) {
   }
   Unpark();
   switch (ch) {
-    case kBs:
+    case kBackspace:
       if (cursorCol_ > 1) --cursorCol_;
       anyDirty_ = true;
       return;

@@ -82,17 +82,18 @@ void Confirmation::ShowCredit() {
 }
 
 std::string Confirmation::NewExpiry() const {
-  if (l_.flags.usersSysMode) return l_.newExpiryText == kNoExpiry ? "" : l_.newExpiryText.str();
+  if (l_.flags.usersSysMode)
+    return l_.newExpiryText == UserRecord::kNoExpiry ? "" : l_.newExpiryText.str();
   if (l_.flags.classicUserMode) {
     const std::string date = l_.user.Get(UserRecord::kExpirationDate);
-    return date == kNoExpiry ? "" : date;
+    return date == UserRecord::kNoExpiry ? "" : date;
   }
   return "";
 }
 
 std::vector<std::string> Confirmation::UserRecordSection() const {
   std::vector<std::string> lines{std::string(kSectionTitle)};
-  if (l_.expiryOnEntry != kNoExpiry)
+  if (l_.expiryOnEntry != UserRecord::kNoExpiry)
     lines.push_back("C: Old expire date = " + ExpiryShown(l_.expiryOnEntry));
   const std::string expiry = NewExpiry();
   if (!expiry.empty()) lines.push_back("C: New expire date = " + ExpiryShown(expiry));

@@ -52,7 +52,6 @@ struct ConfirmationLinks {
 
 class Confirmation {
  public:
-  static constexpr std::string_view kNoExpiry = "000000";
   static constexpr std::string_view kSectionTitle =
       "===  Information contained in the User record  ===";
 

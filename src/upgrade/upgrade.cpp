@@ -60,12 +60,12 @@ void Upgrade::ComputeExpiry() {
   if (l_.flags.logoffRequested) return;
   const std::string period = UpperCased(l_.quiz.upgradeSettings.registrationPeriod);
   if (Unchanged(period)) return;
-  std::string newDate(kNoExpiry);
+  std::string newDate(UserRecord::kNoExpiry);
   if (!Contains(period, "U")) {
     const std::string today = TodayYYMMDD(l_.clock);
     const std::string expiry = l_.user.Get(UserRecord::kExpirationDate);
     DoorDate date = DateOfYYMMDD(today);
-    if (HasSign(period) && expiry != kNoExpiry) {
+    if (HasSign(period) && expiry != UserRecord::kNoExpiry) {
       if (CompareYYMMDD(expiry, today) > 0) date = DateOfYYMMDD(expiry);
       date.day = Adjusted(date.day, period);
     } else {
@@ -94,7 +94,8 @@ void Upgrade::ComputeUsersSysExpiry() {
   }
   const auto day = static_cast<std::uint16_t>(ClampToField(result, 0, kWordMax));
   l_.usersSys.Set(UsersSys::kExpiryDay, day);
-  l_.newExpiryText = day > 0 ? DateYYMMDD(DateOfDayNumber(day)) : std::string(kNoExpiry);
+  l_.newExpiryText =
+      day > 0 ? DateYYMMDD(DateOfDayNumber(day)) : std::string(UserRecord::kNoExpiry);
 }
 
 void Upgrade::ApplyTimeAndDownload() {

@@ -38,8 +38,6 @@ struct UpgradeLinks {
 
 class Upgrade {
  public:
-  static constexpr std::string_view kNoExpiry = "000000";
-
   explicit Upgrade(UpgradeLinks links) : l_(links) {}
 
   // The registration period applied to expirationDate (YYMMDD). "~" anywhere: no change; "U":

@@ -26,6 +26,7 @@
 #include "questionnaire/questionnaire_state.h"
 #include "terminal/display_files.h"
 #include "util/clock.h"
+#include "util/control_chars.h"
 #include "util/numbers.h"
 #include "util/paths.h"
 #include "util/saved.h"
@@ -320,7 +321,7 @@ class SetupCheck {
   }
 
   void CheckUsersFile(const std::string& dat, const std::string& users) {
-    if (users.empty() || users[0] == SettingsReader::kCtrlZ) {
+    if (users.empty() || users[0] == kCtrlZ) {
       Add(Level::kError, dat + ":29", "no USERS file named");
       return;
     }
