@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/door_layer.h"
-#include "sysop/scan_codes.h"
 #include "terminal/display_files.h"
+#include "terminal/key_codes.h"
 #include "util/numbers.h"
 
 namespace qg {

@@ -14,9 +14,9 @@
 #include "support/board_fixtures.h"
 #include "support/door_board.h"
 #include "support/input_rig.h"
-#include "sysop/scan_codes.h"
 #include "sysop/sysop_features.h"
 #include "terminal/display_files.h"
+#include "terminal/key_codes.h"
 #include "util/halt.h"
 
 namespace qg::sysoptest {
