@@ -3,6 +3,7 @@
 #include "host/door_layer.h"
 #include "sysop/status_area.h"
 #include "terminal/display_files.h"
+#include "terminal/key_codes.h"
 #include "util/control_chars.h"
 
 namespace qg {
@@ -58,7 +59,7 @@ void Chat::Converse() {
     key = input.GetKey();
     const bool local = input.lastKeyLocal();
     door_.display().Show(local ? "$GREEN$" : "$WHITE$");
-    if (key == Input::kNoKey || (key == kEsc && local)) return;
+    if (key == kNoKey || (key == kEsc && local)) return;
     ActOnKey(key, previous);
   }
 }
@@ -74,7 +75,7 @@ void Chat::ActOnKey(std::uint8_t key, std::uint8_t previous) {
     case kLineFeed:
     case kCtrlZ:
     case kEsc:
-    case Input::kNothing:
+    case kNothing:
       return;
     case kBlank:
       if (col < kLastBlankColumn) {

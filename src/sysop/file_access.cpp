@@ -3,6 +3,7 @@
 #include "dosfile/fatal.h"
 #include "host/door_layer.h"
 #include "sysop/access_list.h"
+#include "terminal/terminal_state.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
@@ -10,7 +11,6 @@ namespace qg {
 
 namespace {
 
-constexpr std::int16_t kPageStopped = 1000;
 constexpr char kTranslationCommentChar = ';';
 
 // "FREE" and "NOTIME" in the password field mean no password.
@@ -81,7 +81,7 @@ bool FileAccess::PasswordAccepted(std::string_view shownName, std::string_view p
 void FileAccess::ExpertPause() {
   const std::int16_t lineCount = door_.terminalState().lineCount;
   if (door_.userRecord().Get(UserRecord::kExpertMode) == 'Y' || lineCount <= 1 ||
-      lineCount >= kPageStopped || door_.startFields().noPagePause) {
+      lineCount >= TerminalState::kStopped || door_.startFields().noPagePause) {
     return;
   }
   door_.input().PressEnter();

@@ -239,7 +239,7 @@ TEST_F(SysopKeys, AKeyOfNoMeaningChangesNothingButTheStatusArea) {
 TEST_F(SysopKeys, AnExtendedKeyAtTheNodeReachesTheHandlerThroughTheKeyWait) {
   Start();
   call.Press(Extended(scan::kF3) + "A");
-  EXPECT_EQ(call.door->input().GetKey(), Input::kNothing);
+  EXPECT_EQ(call.door->input().GetKey(), kNothing);
   EXPECT_EQ(info().Get(DoorInfo::kPrinterOn.text()), "-1");
   EXPECT_EQ(call.door->input().GetKey(), 'A');
 }

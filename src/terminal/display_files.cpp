@@ -21,7 +21,6 @@ namespace {
 constexpr std::size_t kMaxName = 50;
 constexpr std::size_t kMaxBaseName = 8;
 constexpr std::size_t kMaxExtension = 4;
-constexpr std::int16_t kRedrawPending = 2000;
 constexpr std::string_view kNoMacros = "$NOMACS$";
 constexpr std::string_view kHelpFile = "$HELPFILE$";
 constexpr std::string_view kNoAnswer = "\xE3";
@@ -356,7 +355,7 @@ void DisplayFiles::ShowFile(std::string_view name, DisplayMode mode) {
   }
 
   display_.output().sysop().DrawStatus(0);
-  if (display_.state().lineCount >= kRedrawPending) display_.state().lineCount = 1;
+  if (display_.state().lineCount >= TerminalState::kRedrawPending) display_.state().lineCount = 1;
 }
 
 void DisplayFiles::DisplayRequest(std::string_view name) {

@@ -8,14 +8,12 @@
 #include "terminal/display.h"
 #include "terminal/output.h"
 #include "terminal/serial_line.h"
+#include "terminal/terminal_state.h"
 #include "util/strings.h"
 
 namespace qg {
 namespace {
 
-constexpr std::int16_t kNonStop = -30000;
-constexpr std::int16_t kStopped = 1000;
-constexpr std::int16_t kRedrawPending = 2000;
 constexpr std::int16_t kPagePauseLimit = 20;
 
 constexpr std::string_view kMorePrompt = "More:";
@@ -92,7 +90,7 @@ void Input::ReadAnswer(std::int16_t erase) {
   }
   if (CutNonStopSuffix(answers)) {
     state().stackedAnswers = answers;
-    state().lineCount = kNonStop;
+    state().lineCount = TerminalState::kNonStop;
   }
 }
 
@@ -130,14 +128,14 @@ void Input::PressEnter() {
 
 void Input::RequestRedraw() {
   state().typeAhead.clear();
-  state().lineCount = kRedrawPending;
+  state().lineCount = TerminalState::kRedrawPending;
 }
 
 // ---- the page pause ----
 
 bool Input::MorePrompt() {
   host().CheckTimeLimit();
-  if (flags_.logoffRequested || state().lineCount >= kStopped) return true;
+  if (flags_.logoffRequested || state().lineCount >= TerminalState::kStopped) return true;
   // A screen drawn with cursor positioning counts by the row it has reached.
   const int row = console().CursorRow();
   if (console().Device().cursorMoved && row > 1 && row < console().screenRows &&
@@ -189,10 +187,10 @@ bool Input::AskMore() {
     }
     if (first == 'N' || flags_.logoffRequested) {
       if (SecondOf(state().currentAnswer) == 'S') {
-        state().lineCount = kNonStop;
+        state().lineCount = TerminalState::kNonStop;
         return false;
       }
-      state().lineCount = kStopped;
+      state().lineCount = TerminalState::kStopped;
       return true;
     }
     if (first == '?' && showHelp_) showHelp_(kMoreHelpFile);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/key_codes.h"
 #include "terminal/key_waiter.h"
 #include "terminal/transfer_table.h"
 #include "util/clock.h"
@@ -44,9 +45,6 @@ struct InputSettings {
 
 class Input {
  public:
-  static constexpr std::uint8_t kNoKey = 227;    // no key will come: carrier, time-out, logoff
-  static constexpr std::uint8_t kNothing = 255;  // the key was used up locally
-
   static constexpr std::string_view kTranslationFile = "PROXMORE";
   static constexpr std::string_view kMoreHelpFile = "PROMORE";
 

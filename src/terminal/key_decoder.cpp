@@ -3,55 +3,43 @@
 #include <string_view>
 
 #include "terminal/cp437.h"
+#include "terminal/key_codes.h"
 #include "util/control_chars.h"
 
 namespace qg {
 
 namespace {
 
-constexpr std::uint8_t kF1 = 59;       // F1..F10 are 59..68
-constexpr std::uint8_t kShiftF1 = 84;  // Shift-F1..F10 are 84..93
-constexpr std::uint8_t kHome = 71;
-constexpr std::uint8_t kUp = 72;
-constexpr std::uint8_t kPageUp = 73;
-constexpr std::uint8_t kLeft = 75;
-constexpr std::uint8_t kRight = 77;
-constexpr std::uint8_t kEnd = 79;
-constexpr std::uint8_t kDown = 80;
-constexpr std::uint8_t kPageDown = 81;
-constexpr std::uint8_t kInsert = 82;
-constexpr std::uint8_t kDelete = 83;
-
 // The scan code of a function key by the number of its "ESC [ n ~" form (xterm and VT220).
 std::uint8_t TildeKey(int n) {
   switch (n) {
     case 1:
     case 7:
-      return kHome;
+      return scan::kHome;
     case 2:
-      return kInsert;
+      return scan::kInsert;
     case 3:
-      return kDelete;
+      return scan::kDelete;
     case 4:
     case 8:
-      return kEnd;
+      return scan::kEnd;
     case 5:
-      return kPageUp;
+      return scan::kPageUp;
     case 6:
-      return kPageDown;
+      return scan::kPageDown;
     case 11:
     case 12:
     case 13:
     case 14:
-      return static_cast<std::uint8_t>(kF1 + n - 11);
+      return static_cast<std::uint8_t>(scan::kF1 + n - 11);
     case 15:
-      return kF1 + 4;
+      return scan::kF1 + 4;
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      return static_cast<std::uint8_t>(kF1 + 5 + n - 17);
+      return static_cast<std::uint8_t>(scan::kF1 + 5 + n - 17);
     default:
       return 0;
   }
@@ -61,22 +49,22 @@ std::uint8_t TildeKey(int n) {
 std::uint8_t LetterKey(char c) {
   switch (c) {
     case 'A':
-      return kUp;
+      return scan::kUp;
     case 'B':
-      return kDown;
+      return scan::kDown;
     case 'C':
-      return kRight;
+      return scan::kRight;
     case 'D':
-      return kLeft;
+      return scan::kLeft;
     case 'H':
-      return kHome;
+      return scan::kHome;
     case 'F':
-      return kEnd;
+      return scan::kEnd;
     case 'P':
     case 'Q':
     case 'R':
     case 'S':
-      return static_cast<std::uint8_t>(kF1 + (c - 'P'));
+      return static_cast<std::uint8_t>(scan::kF1 + (c - 'P'));
     default:
       return 0;
   }
@@ -84,7 +72,9 @@ std::uint8_t LetterKey(char c) {
 
 // F1..F10 become Shift-F1..F10.
 std::uint8_t Shifted(std::uint8_t scan) {
-  return (scan >= kF1 && scan < kF1 + 10) ? static_cast<std::uint8_t>(scan - kF1 + kShiftF1) : scan;
+  return (scan >= scan::kF1 && scan < scan::kF1 + 10)
+             ? static_cast<std::uint8_t>(scan - scan::kF1 + scan::kShiftF1)
+             : scan;
 }
 
 bool IsFinal(char c) {
@@ -163,7 +153,7 @@ KeyDecoder::Form KeyDecoder::DecodeEscape() {
     if (s[2] == '[') {
       if (s.size() < 4) return Form::kIncomplete;
       if (s[3] >= 'A' && s[3] <= 'E') {
-        EmitExtended(static_cast<std::uint8_t>(kF1 + (s[3] - 'A')));
+        EmitExtended(static_cast<std::uint8_t>(scan::kF1 + (s[3] - 'A')));
         return Form::kComplete;
       }
       return Form::kUnknown;

@@ -5,16 +5,16 @@
 #include "terminal/display.h"
 #include "terminal/hooks.h"
 #include "terminal/input.h"
+#include "terminal/key_codes.h"
 #include "terminal/output.h"
 #include "terminal/serial_line.h"
+#include "terminal/terminal_state.h"
 #include "util/dates.h"
 
 namespace qg {
 namespace {
 
-constexpr std::uint8_t kExtendedKey = 0;
 constexpr std::uint8_t kPauseWhileWaiting = 255;
-constexpr std::int16_t kRedrawPending = 2000;
 constexpr std::int32_t kMaxElapsed = 9999;
 constexpr std::int32_t kBellSeconds = 90;
 
@@ -72,7 +72,7 @@ std::uint8_t Input::WaitForKey() {
     host().CheckTimeLimit();
     if (flags_.logoffRequested) return kNoKey;
     if (waiter_.LocalKeyPressed()) return LocalKey();
-    if (state().lineCount >= kRedrawPending) return kCtrlK;
+    if (state().lineCount >= TerminalState::kRedrawPending) return kCtrlK;
     if (!host().LocalMode()) {
       if (!line().CarrierPresent()) {
         host().CheckCarrier();

@@ -7,14 +7,14 @@
 #include "terminal/display.h"
 #include "terminal/hooks.h"
 #include "terminal/input.h"
+#include "terminal/key_codes.h"
 #include "terminal/output.h"
+#include "terminal/terminal_state.h"
 #include "util/control_chars.h"
 
 namespace qg {
 namespace {
 
-constexpr std::int16_t kRedrawPending = 2000;
-constexpr std::int16_t kRedrawAtStart = 3000;
 constexpr int kLastColumn = 80;
 
 constexpr std::string_view kRubOut = "\x08 \x08";            // BS SP BS
@@ -35,14 +35,14 @@ void Input::InputLine(Text<255>& text, std::size_t maxLength, bool echo, bool en
   Editing e{text, std::min<std::size_t>(maxLength, kMaxText), echo, enterWhenFull};
   const std::string prompt = state().currentLine.str();
   console().Device().cursorMoved = false;
-  if (state().lineCount > kRedrawAtStart) RedrawLine(prompt);
+  if (state().lineCount > TerminalState::kRedrawAtStart) RedrawLine(prompt);
   state().lineCount = 1;
   display_.DefaultColor();
   SendTyped(e);
   sysop().CheckChatRequests();
   do {
     host().WarnDisconnect();
-    if (state().lineCount >= kRedrawPending) {
+    if (state().lineCount >= TerminalState::kRedrawPending) {
       RedrawLine(prompt);
       display_.DefaultColor();
       SendTyped(e);
@@ -92,7 +92,7 @@ void Input::ActOnKey(Editing& e) {
       // The key wait also answers Ctrl-K for a cancel the caller's line has already done (or a
       // redraw already asked for); cancelling again would mark "^K" twice and drop what the
       // caller sent after the Ctrl-K. The next pass redraws the line either way.
-      if (state().lineCount < kRedrawPending) display_.CancelOutput();
+      if (state().lineCount < TerminalState::kRedrawPending) display_.CancelOutput();
       return;
     default:
       if (e.key >= 32) {

@@ -1,4 +1,5 @@
 #include "terminal/local_keyboard.h"
+#include "terminal/key_codes.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,9 +7,7 @@
 
 namespace qg {
 
-namespace {
-constexpr std::uint8_t kNothing = 255;
-}
+namespace {}
 
 bool LocalKeyboard::KeyPressed() {
   if (fd_ >= 0) {

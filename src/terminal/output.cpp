@@ -3,7 +3,9 @@
 #include <string>
 
 #include "terminal/console.h"
+#include "terminal/key_codes.h"
 #include "terminal/serial_line.h"
+#include "terminal/terminal_state.h"
 #include "util/control_chars.h"
 #include "util/text.h"
 
@@ -11,13 +13,7 @@ namespace qg {
 
 namespace {
 
-constexpr std::uint8_t kExtendedKey = 0;
-constexpr std::uint8_t kNoKey = 227;
-constexpr std::int16_t kCancelPending = 8000;
-constexpr std::int16_t kRedrawPending = 2000;
-constexpr std::int16_t kCancelMark = 9000;
 // The last value of the counting range: one more would read as "the caller stopped the display".
-constexpr std::int16_t kLastCountedLine = 999;
 // While the line collects output (a display file shown), the keyboard is read at most this
 // often; a key still reaches the door long before a person notices.
 constexpr std::int64_t kLocalKeyLookMs = 5;
@@ -35,8 +31,8 @@ Output::~Output() {
 }
 
 void Output::SendOut(std::string_view text) {
-  if (state_.lineCount > kCancelPending) {
-    state_.lineCount = kRedrawPending;
+  if (state_.lineCount > TerminalState::kCancelPending) {
+    state_.lineCount = TerminalState::kRedrawPending;
     ShowCancelMark();
   }
   TakeLocalKey();
@@ -58,14 +54,14 @@ void Output::NewLine() {
   SendOut(std::string_view(&kLf, 1));
   // Without page pauses nothing resets the count; counting on into 1000 would stop every
   // display after 999 lines as if the caller had answered "N" at "More:".
-  if (state_.lineCount != kLastCountedLine) ++state_.lineCount;
+  if (state_.lineCount != TerminalState::kLastCountedLine) ++state_.lineCount;
 }
 
 void Output::CancelOutput() {
   line_.CancelRings();
   state_.typeAhead.clear();
   state_.stackedAnswers.clear();
-  state_.lineCount = kCancelMark;
+  state_.lineCount = TerminalState::kCancelMark;
 }
 
 void Output::ShowCancelMark() {

@@ -1,4 +1,5 @@
 #include "terminal/serial_line.h"
+#include "terminal/key_codes.h"
 
 #include <sys/ioctl.h>
 

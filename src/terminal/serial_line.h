@@ -41,7 +41,6 @@ class SerialLine {
   static constexpr std::uint16_t kRingSize = ByteRing::kSize;  // 3000
   static constexpr std::uint16_t kHighWater = 2700;
   static constexpr std::uint16_t kLowWater = 2400;
-  static constexpr std::uint8_t kNoKey = 227;
 
   // The descriptors "stdio" stands for (standard input and output unless a test says otherwise).
   struct StdioFds {

@@ -10,10 +10,19 @@
 namespace qg {
 
 struct TerminalState {
-  // The page line counter. Its ranges carry meanings: 1..999 lines since the last prompt;
+  // The marks of the page line counter's ranges: 1..999 lines since the last prompt;
   // 1000..1999 the caller stopped a display at "More:"; 2000 and more a redraw is pending;
-  // above 3000 the line editor redraws before it starts; above 8000 a cancel is pending;
-  // -30000 non-stop.
+  // above 3000 the line editor redraws before it starts; above 8000 a cancel is pending (9000
+  // marks it); -30000 non-stop.
+  static constexpr std::int16_t kLastCountedLine = 999;
+  static constexpr std::int16_t kStopped = 1000;
+  static constexpr std::int16_t kRedrawPending = 2000;
+  static constexpr std::int16_t kRedrawAtStart = 3000;
+  static constexpr std::int16_t kCancelPending = 8000;
+  static constexpr std::int16_t kCancelMark = 9000;
+  static constexpr std::int16_t kNonStop = -30000;
+
+  // The page line counter.
   std::int16_t lineCount = 0;
   Text<255> currentLine;     // characters sent since the last carriage return
   Text<30> currentColor;     // escape text of the last colour produced; empty when colour is off
