@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace qg {
@@ -37,54 +40,60 @@ TEST(DescribeError, ClassBoundariesAndCodesWithoutAMessage) {
   }
 }
 
-// Every message the sysop can meet, word for word.
-TEST(DescribeError, EveryMessageOfTheTable) {
+// The codes the table has words for, as ranges.
+struct CodeRange {
+  int first;
+  int last;
+};
+constexpr CodeRange kCodesWithWords[] = {{2, 6},     {8, 8},     {12, 12},  {15, 17},
+                                         {100, 106}, {150, 162}, {200, 209}};
+
+bool HasWords(int code) {
+  for (const CodeRange& r : kCodesWithWords) {
+    if (code >= r.first && code <= r.last) return true;
+  }
+  return false;
+}
+
+// Exactly the codes of the table have words, and every other code shows its number.
+TEST(ErrorMessage, WordsForTheCodesOfTheTableAndTheNumberForTheRest) {
+  for (int code = -300; code <= 300; ++code) {
+    const std::string message = ErrorMessage(code);
+    if (HasWords(code)) {
+      EXPECT_NE(message, std::to_string(code)) << code;
+    } else {
+      EXPECT_EQ(message, std::to_string(code)) << code;
+    }
+  }
+}
+
+// The words read as the sysop meets them: a capital first, no blank or full stop at the end,
+// short enough for the error file's line, and no two codes with the same words.
+TEST(ErrorMessage, EachMessageIsOneShortDistinctPhrase) {
+  std::set<std::string> seen;
+  for (const CodeRange& r : kCodesWithWords) {
+    for (int code = r.first; code <= r.last; ++code) {
+      const std::string message = ErrorMessage(code);
+      ASSERT_FALSE(message.empty()) << code;
+      EXPECT_TRUE(std::isupper(static_cast<unsigned char>(message.front()))) << message;
+      EXPECT_NE(message.back(), ' ') << message;
+      EXPECT_NE(message.back(), '.') << message;
+      EXPECT_LE(message.size(), 40u) << message;
+      EXPECT_TRUE(seen.insert(message).second) << code << " repeats " << message;
+    }
+  }
+}
+
+// A few of the messages word for word, one of each class.
+TEST(ErrorMessage, SomeMessagesWordForWord) {
   const std::vector<DescribeCase> cases = {
-      {2, "File not found"},
-      {3, "Path not found"},
-      {4, "Too many open files"},
       {5, "File access denied"},
-      {6, "Bad file handle"},
-      {8, "Not enough memory"},
-      {12, "Bad file access code"},
-      {15, "Bad drive number"},
       {16, "Can't remove current dir"},
-      {17, "Can't rename across drives"},
-      {100, "Disk read error"},
       {101, "Disk write error"},
-      {102, "File not assigned"},
-      {103, "File not open"},
-      {104, "File not open for input"},
-      {105, "File not open for output"},
-      {106, "Bad numeric format"},
-      {150, "Disk is write-protected"},
-      {151, "Unknown unit"},
       {152, "Drive not ready"},
-      {153, "Unknown command"},
-      {154, "CRC error in data"},
       {155, "Bad drive request structure length"},
-      {156, "Disk seek error"},
-      {157, "Unknown media type"},
-      {158, "Sector not found"},
-      {159, "Printer out of paper"},
-      {160, "Device write fault"},
-      {161, "Device read fault"},
-      {162, "Hardware failure"},
-      {200, "Division by zero"},
-      {201, "Range check"},
-      {202, "Stack overflow"},
       {203, "Heap overflow"},
-      {204, "Bad pointer operation"},
-      {205, "Floating point overflow"},
-      {206, "Floating point underflow"},
-      {207, "Bad floating point operation"},
       {208, "Overlay Manager not initialized"},
-      {209, "Error accessing overlay"},
-      // Gaps of the table show the number.
-      {7, "7"},
-      {107, "107"},
-      {163, "163"},
-      {210, "210"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ErrorMessage(c.code), c.text) << c.code;

@@ -21,7 +21,6 @@ constexpr std::int16_t kReportedOpenFailure =
 // I/O: File not open.
 constexpr std::int16_t kFileNotOpen = 103;
 // Another node holds the file only while it appends one entry.
-constexpr int kLockWaitMs = 10000;
 
 void AddLine(std::string& entry, std::string_view line) {
   entry.append(Cut(line, kMaxText)).append(kCrLf);
@@ -70,7 +69,7 @@ bool ErrorReport::ReportError(std::string_view fileName, char operation) {
   errorLogged_ = true;
   std::string entry = Entry(fileName, operation);
   files_.MarkShortWrite(false);
-  if (!AppendBlockLocked(files_, kFileName, entry, kLockWaitMs) && files_.shortWrite()) {
+  if (!AppendBlockLocked(files_, kFileName, entry, kBlockLockWaitMs) && files_.shortWrite()) {
     fatal_.FatalError(RuntimeErrorText(RuntimeErrorAt(kRuntimeWrite, kFileName)));
   }
   return false;

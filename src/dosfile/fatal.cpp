@@ -4,6 +4,7 @@
 
 #include "dosfile/dos_names.h"
 #include "dosfile/file_layer.h"
+#include "dosfile/open_handle.h"
 #include "dosfile/shared_files.h"
 #include "util/control_chars.h"
 #include "util/dates.h"
@@ -48,18 +49,6 @@ class ActiveScope {
 };
 
 // Closes a handle when the operation ends, fatal or not.
-class HandleCloser {
- public:
-  HandleCloser(FileLayer& files, int handle) : files_(files), handle_(handle) {}
-  ~HandleCloser() { files_.dos_close(handle_); }
-  HandleCloser(const HandleCloser&) = delete;
-  HandleCloser& operator=(const HandleCloser&) = delete;
-
- private:
-  FileLayer& files_;
-  int handle_;
-};
-
 std::uint16_t Low16(std::int64_t n) {
   return static_cast<std::uint16_t>(n & 0xFFFF);
 }
@@ -243,34 +232,30 @@ std::uint32_t FatalPath::RecordCount(int handle, std::size_t size) {
   return static_cast<std::uint32_t>(bytes) / static_cast<std::uint32_t>(size);
 }
 
-void FatalPath::ReadRecord(std::string_view name, std::int32_t index, void* buffer,
-                           std::size_t size) {
-  int handle = OpenOrFail(name, kOpenRead, kCantOpenRecordRead);
-  HandleCloser closer(files_, handle);
+void FatalPath::SeekRecord(int handle, std::int32_t index, std::size_t size,
+                           std::string_view beyondEnd) {
   std::uint32_t count = RecordCount(handle, size);
   if (index < 0 || static_cast<std::uint32_t>(index) > count) {
     NameFailingFile(handle);
     params_.p5W = Low16(index);
     params_.p6W = Low16(count);
-    FatalErrorBeep("ATTEMPTED READ BEYOND EOF, FN=$4$ N=$5W$ EOF=$6W$");
+    FatalErrorBeep(beyondEnd);
   }
   files_.dos_rseek(handle, index, size);
-  CheckedRead(handle, buffer, size);
+}
+
+void FatalPath::ReadRecord(std::string_view name, std::int32_t index, void* buffer,
+                           std::size_t size) {
+  OpenHandle file(files_, OpenOrFail(name, kOpenRead, kCantOpenRecordRead));
+  SeekRecord(file.get(), index, size, "ATTEMPTED READ BEYOND EOF, FN=$4$ N=$5W$ EOF=$6W$");
+  CheckedRead(file.get(), buffer, size);
 }
 
 void FatalPath::WriteRecord(std::string_view name, std::int32_t index, const void* buffer,
                             std::size_t size) {
-  int handle = OpenOrFail(name, kOpenReadWrite, kCantOpenRecordWrite);
-  HandleCloser closer(files_, handle);
-  std::uint32_t count = RecordCount(handle, size);
-  if (index < 0 || static_cast<std::uint32_t>(index) > count) {
-    NameFailingFile(handle);
-    params_.p5W = Low16(index);
-    params_.p6W = Low16(count);
-    FatalErrorBeep("ATTEMPTED WRITE BEYOND EOF, FN=$4$ N=$5W$ EOF=$6W$");
-  }
-  files_.dos_rseek(handle, index, size);
-  CheckedWrite(handle, buffer, size);
+  OpenHandle file(files_, OpenOrFail(name, kOpenReadWrite, kCantOpenRecordWrite));
+  SeekRecord(file.get(), index, size, "ATTEMPTED WRITE BEYOND EOF, FN=$4$ N=$5W$ EOF=$6W$");
+  CheckedWrite(file.get(), buffer, size);
 }
 
 void FatalPath::CountInputError(std::int16_t limit) {

@@ -131,6 +131,9 @@ class FatalPath {
   void PauseForSysop(FatalHooks& hooks);
   void NameFailingFile(int handle);
   std::uint32_t RecordCount(int handle, std::size_t size);
+  // Moves to record index of a file of size-byte records; an index beyond the record just past
+  // the end is fatal, with the report beyondEnd.
+  void SeekRecord(int handle, std::int32_t index, std::size_t size, std::string_view beyondEnd);
 
   FileLayer& files_;
   MessageParams& params_;

@@ -59,6 +59,9 @@ int OpenSharedForAppending(FileLayer& files, std::string_view dosName);
 // (reported: OPEN, or WRITE with the short-write flag set).
 bool AppendLine(FileLayer& files, std::string_view dosName, std::string_view bytes);
 
+// How long a block waits for another node's lock on its file.
+inline constexpr int kBlockLockWaitMs = 10000;
+
 // Appends block under an exclusive lock over the whole file, waiting up to waitMs for another
 // holder (a blocking wait). A wait that runs out is reported as error 32 during LOCK. A block
 // that does not go in whole (a full disk) is cut off again while the lock is held: the file

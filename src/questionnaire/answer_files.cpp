@@ -7,6 +7,7 @@
 #include "host/door_files.h"
 #include "questionnaire/card_check.h"
 #include "questionnaire/node_vars.h"
+#include "questionnaire/question_files.h"
 #include "questionnaire/questionnaire_state.h"
 #include "terminal/console.h"
 #include "terminal/input.h"

@@ -77,8 +77,6 @@ struct AnswerFileLinks {
 
 class AnswerFiles {
  public:
-  static constexpr std::string_view kAnsKind = "ANS";
-  static constexpr std::string_view kCdfKind = "CDF";
   static constexpr std::string_view kCdfNotice = " in cdf header log write ";
 
   explicit AnswerFiles(AnswerFileLinks links);

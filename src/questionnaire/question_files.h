@@ -36,6 +36,9 @@ std::uint8_t StoredLength(std::span<const std::uint8_t> image, TextField field);
 
 inline constexpr std::string_view kYes = "Y";
 inline constexpr std::string_view kNo = "N";
+// The kinds of answer file a question names: plain lines, or comma-delimited fields.
+inline constexpr std::string_view kAnsKind = "ANS";
+inline constexpr std::string_view kCdfKind = "CDF";
 
 // A fixed-size record image with typed access to its fields: texts with a length byte and
 // the fields of the board's other images.

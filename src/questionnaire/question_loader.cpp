@@ -7,6 +7,7 @@
 #include "dosfile/door_flags.h"
 #include "dosfile/error_reporter.h"
 #include "dosfile/file_layer.h"
+#include "dosfile/open_handle.h"
 #include "dosfile/runtime_error.h"
 #include "dosfile/text_file.h"
 #include "questionnaire/question_files.h"
@@ -31,20 +32,6 @@ namespace {
 constexpr std::size_t kChoiceNameWidth = 255;
 constexpr std::size_t kSetNameWidth = 45;
 constexpr int kReportedOpenFailure = TextFile::kReportedOpenFailure;
-
-// Closes the file however the reading ends.
-class OpenFile {
- public:
-  OpenFile(FileLayer& files, int handle) : files_(files), handle_(handle) {}
-  ~OpenFile() { files_.dos_close(handle_); }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int handle() const { return handle_; }
-
- private:
-  FileLayer& files_;
-  int handle_;
-};
 
 // Reads count bytes; the bytes got (fewer only at the end of the file). A refused read is a
 // run-time read failure.
@@ -137,7 +124,7 @@ bool QuestionLoader::OpenReported(std::string_view name, int* handle) {
 bool QuestionLoader::ReadRecords(std::string_view name, Target& target) {
   int handle = -1;
   if (!OpenReported(name, &handle)) return false;
-  OpenFile file(files_, handle);
+  OpenHandle file(files_, handle);
   target.loaded = true;
 
   std::uint8_t header[kFileHeaderSize];

@@ -13,6 +13,7 @@
 #include "dosfile/error_reporter.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/file_locks.h"
+#include "dosfile/runtime_error.h"
 #include "dosfile/shared_files.h"
 #include "dosfile/text_file.h"
 #include "host/board_settings.h"
@@ -23,7 +24,6 @@
 namespace qg {
 namespace {
 
-constexpr int kDiskWriteError = 101;
 // Work-log lines are copied whole, however long.
 constexpr std::size_t kWholeLine = std::numeric_limits<std::size_t>::max();
 
@@ -103,7 +103,7 @@ void UpgradeLog::AppendWorkLog(std::string_view name) {
 }
 
 int UpgradeLog::Failure() const {
-  return l_.files.lastFailure() != 0 ? l_.files.lastFailure() : kDiskWriteError;
+  return l_.files.lastFailure() != 0 ? l_.files.lastFailure() : kRuntimeWrite;
 }
 
 void UpgradeLog::Step(HandOverStep step) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "dosfile/shared_files.h"
 #include "questionnaire/append_file.h"
 #include "util/text.h"
 
@@ -34,16 +35,14 @@ enum class HandOverStep {
 };
 
 struct UpgradeLogLinks {
-  static constexpr int kLockWaitMs = 10000;
-
   DoorFlags& flags;
   QuestionnaireState& quiz;  // workLogOpen
   WorkLog& workLog;
   FileLayer& files;
   ErrorReporter& reporter;
-  const BoardSettings& board;    // multiNode, nodeNumber
-  Text<kMaxText>& workLogName;   // door control's name of the work log
-  int lockWaitMs = kLockWaitMs;  // how long another node's append is waited for
+  const BoardSettings& board;         // multiNode, nodeNumber
+  Text<kMaxText>& workLogName;        // door control's name of the work log
+  int lockWaitMs = kBlockLockWaitMs;  // how long another node's append is waited for
   // Called after each step of a hand-over (tests stop a door there, as a kill would).
   std::function<void(HandOverStep)> afterStep = nullptr;
 };

@@ -37,7 +37,7 @@ using namespace upgradetest;
 
 // One node's door around its work log.
 struct Node {
-  explicit Node(int lockWaitMs = UpgradeLogLinks::kLockWaitMs,
+  explicit Node(int lockWaitMs = kBlockLockWaitMs,
                 std::function<void(HandOverStep)> afterStep = nullptr)
       : log(Links(lockWaitMs, std::move(afterStep))) {}
 
@@ -350,7 +350,7 @@ TEST_P(KilledHandOver, LeavesEachBlockInTheLogOnce) {
   const pid_t killed = ::fork();
   ASSERT_NE(killed, -1);
   if (killed == 0) {
-    Node node(UpgradeLogLinks::kLockWaitMs, [&c, &pieces](HandOverStep step) {
+    Node node(kBlockLockWaitMs, [&c, &pieces](HandOverStep step) {
       if (step != c.step) return;
       if (c.halfWritten) {
         const int fd = ::open("UPGRADE.LOG", O_WRONLY | O_APPEND);

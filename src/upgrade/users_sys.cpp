@@ -3,28 +3,12 @@
 #include <algorithm>
 
 #include "dosfile/file_layer.h"
+#include "dosfile/open_handle.h"
+#include "dosfile/runtime_error.h"
 #include "dosfile/shared_files.h"
 
 namespace qg {
 namespace {
-
-constexpr std::int16_t kDiskWriteError = 101;
-
-// The handle closed on every way out of the reading.
-class OpenHandle {
- public:
-  OpenHandle(FileLayer& files, int handle) : files_(files), handle_(handle) {}
-  ~OpenHandle() {
-    if (handle_ != -1) files_.dos_close(handle_);
-  }
-  OpenHandle(const OpenHandle&) = delete;
-  OpenHandle& operator=(const OpenHandle&) = delete;
-  int get() const { return handle_; }
-
- private:
-  FileLayer& files_;
-  int handle_;
-};
 
 // Reads count bytes; 0, the DOS error of a failed read, or the short-file code.
 std::int16_t ReadExactly(FileLayer& files, int handle, std::uint8_t* into, std::size_t count) {
@@ -132,7 +116,7 @@ std::string UsersSys::FileBytes() const {
 std::int16_t UsersSys::WriteUsersSys(FileLayer& files, std::string_view path) const {
   if (ReplaceWhole(files, path, FileBytes())) return 0;
   return files.lastFailure() != 0 ? static_cast<std::int16_t>(files.lastFailure())
-                                  : kDiskWriteError;
+                                  : static_cast<std::int16_t>(kRuntimeWrite);
 }
 
 bool UsersSys::BitPosition(std::size_t fieldNumber, std::size_t bit, std::size_t* byte) const {

@@ -1,63 +1,35 @@
 // The sample board through the real programs: qgset demo and qgset check, and the demo script
 // off a terminal, which builds and checks the board instead of starting a call.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "e2e/call_rig.h"
 #include "support/board_fixtures.h"
 #include "support/scratch_dir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class BoardDemoTest : public ::testing::Test {
  protected:
   void SetUp() override { old_ = fs::current_path(); }
   void TearDown() override { fs::current_path(old_); }
 
-  // Runs a program with standard input from /dev/null (no terminal) and output caught.
-  Outcome Run(std::vector<std::string> args) {
-    const fs::path out = dir_ / "stdout";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    Outcome o;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return o;
-    int wstatus = 0;
-    if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) o.status = WEXITSTATUS(wstatus);
-    o.out = ReadFile(out);
-    return o;
+  // Runs a program with standard input from /dev/null (no terminal): its exit code, and its
+  // output and error as one text.
+  struct Shown {
+    int status;
+    std::string out;
+  };
+  Shown Run(std::vector<std::string> args) {
+    const qg::e2e::Caught c = qg::e2e::RunCaught(std::move(args), scratch_);
+    return Shown{c.code, c.out + c.err};
   }
 
   qg::test::ScratchDir scratch_{"demo-e2e"};
@@ -71,14 +43,14 @@ TEST_F(BoardDemoTest, TheWrittenBoardPassesTheCheckAndABrokenOneFails) {
   ::setenv("DOSDRIVE_C", board.c_str(), 1);
   fs::current_path(board / "QUIZ");
 
-  const Outcome good = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
+  const Shown good = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
   EXPECT_EQ(good.status, 0) << good.out;
   EXPECT_NE(good.out.find("OK C:\\PCB\\PCBOARD.DAT: version 14.1\n"), std::string::npos)
       << good.out;
   EXPECT_EQ(good.out.find("ERROR"), std::string::npos) << good.out;
 
   fs::remove(board / "QUIZ" / "EXTRA.DTA");
-  const Outcome broken = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
+  const Shown broken = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
   EXPECT_EQ(broken.status, 1) << broken.out;
   EXPECT_NE(broken.out.find("ERROR EXTRA.DTA (" + (fs::current_path() / "EXTRA.DTA").string() +
                             "): cannot be opened (FILE NOT FOUND), named by SURVEY.DTA record 5\n"),
@@ -110,7 +82,7 @@ TEST_F(BoardDemoTest, TheCheckNamesLinesTheCallerAndAMissingDrive) {
   caller.userRecordNumber = 3;
   std::ofstream(board / "PCB" / "PCBOARD.SYS", std::ios::binary) << qg::test::PcboardSys(caller);
 
-  const Outcome found = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
+  const Shown found = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
   EXPECT_EQ(found.status, 1) << found.out;
   const std::string quiz = fs::current_path().string();
   for (const std::string& line : {
@@ -124,7 +96,7 @@ TEST_F(BoardDemoTest, TheCheckNamesLinesTheCallerAndAMissingDrive) {
   }
 
   ::unsetenv("DOSDRIVE_C");
-  const Outcome lost = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
+  const Shown lost = Run({QG_BINARY_DIR "/qgset", "check", "QUIZGATE.CFG", "C:\\PCB"});
   EXPECT_EQ(lost.status, 1) << lost.out;
   EXPECT_NE(lost.out.find("ERROR C:\\PCB\\PCBOARD.DAT (drive C: has no DOSDRIVE_C variable): "
                           "cannot be opened (DIR NOT FOUND)\n"),
@@ -139,7 +111,7 @@ TEST_F(BoardDemoTest, TheDemoScriptOffATerminalChecksTheBoardInsteadOfCalling) {
   fs::create_symlink(QG_BINARY_DIR "/qgset", build / "qgset");
   fs::create_symlink(QG_BINARY_DIR "/quizgate", build / "quizgate");
 
-  const Outcome o = Run({QG_SOURCE_DIR "/scripts/demo.sh", build.string()});
+  const Shown o = Run({QG_SOURCE_DIR "/scripts/demo.sh", build.string()});
   EXPECT_EQ(o.status, 0) << o.out;
   EXPECT_NE(o.out.find("Not on a terminal"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("OK CARD.CAN"), std::string::npos) << o.out;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/pty_pair.h"
+#include "support/scratch_dir.h"
 
 namespace qg::e2e {
 
@@ -299,6 +300,24 @@ class Process {
   pid_t pid_ = -1;
   bool done_ = false;
 };
+
+// What a program run to its end wrote: its exit code (-1 when it did not exit by itself within
+// the wait), its standard output and its standard error.
+struct Caught {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs argv with nothing on standard input (no terminal) and its output and error caught in
+// files of scratch.
+inline Caught RunCaught(std::vector<std::string> argv, const test::ScratchDir& scratch,
+                        int seconds = 60) {
+  OutputFile out(scratch.File(".stdout")), err(scratch.File(".stderr"));
+  Process program(std::move(argv), Stdio{-1, out.fd(), err.fd()});
+  const Outcome o = program.Wait(seconds);
+  return Caught{o.exited ? o.code : -1, out.Text(), err.Text()};
+}
 
 // The words that run a program under faketime (fakeTime such as "@1992-12-02 10:00:00"). The
 // library is loaded directly where it was found: the faketime program keeps a shared-memory

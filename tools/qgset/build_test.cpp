@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "qgset/help.h"
 #include "qgset/test_records.h"
 
 namespace qg {
@@ -34,30 +35,9 @@ void ExpectZeros(const Bytes& file, std::size_t from, std::size_t to) {
   for (std::size_t i = from; i < to; ++i) EXPECT_EQ(file[i], 0) << "byte " << i;
 }
 
-constexpr std::string_view kIssueExample =
-    R"(conferences = 9                 # the header's conference count N
-
-[[question]]
-display = "C:\\PCB\\GEN\\RULES"
-comment = "About you"
-text = "Your phone number?"
-min = 7
-max = 13
-type = "D"
-parameter = ""
-upgrade = true
-values = ["+10", "~", "~", "~", "+30", "~"]
-branch = "OTHER"
-return = true
-record_question = true
-record_answer = true
-answer_file = "C:\\ANS\\SURVEY.ANS"
-answer_kind = "ANS"
-conference_flags = [1, 5, 8]
-)";
-
+// The help's example question set: every key of a question given.
 TEST(BuildTest, QuestionFieldsLandAtTheirOffsets) {
-  const Bytes file = Built(kIssueExample);
+  const Bytes file = Built(ExampleQuestionSet());
   // Header 9, one record of 548 bytes and ceil(9 / 8) = 2 flag bytes.
   ASSERT_EQ(file.size(), 2u + 548 + 2);
   EXPECT_EQ(file[0], 9);

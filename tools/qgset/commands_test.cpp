@@ -207,26 +207,26 @@ TEST_F(QgsetCommandTest, HelpExplainsTheFormat) {
   EXPECT_THAT(out_.str(), HasSubstr("written \"?\""));
 }
 
-// The examples in the help are sources that build.
+// The examples in the help are sources that build, shown line by line.
 TEST(HelpExampleTest, ExamplesBuild) {
   const std::string help(BuildHelp());
   struct Case {
-    const char* start;
-    const char* end;
+    std::string_view source;
     RecordKind kind;
   };
-  for (const Case c : {Case{"Example (SURVEY.toml", "A choice file", RecordKind::kQuestion},
-                       Case{"A choice file", "\0", RecordKind::kChoice}}) {
-    SCOPED_TRACE(c.start);
-    const std::size_t from = help.find('\n', help.find(c.start)) + 1;
-    const std::size_t to = *c.end ? help.find(c.end) : help.size();
-    ASSERT_LT(from, to);
-    std::istringstream lines(help.substr(from, to - from));
-    std::string source, line;
-    while (std::getline(lines, line)) source += (line.size() > 2 ? line.substr(2) : "") + "\n";
+  for (const Case c : {Case{ExampleQuestionSet(), RecordKind::kQuestion},
+                       Case{ExampleChoiceFile(), RecordKind::kChoice}}) {
+    const std::string source(c.source);
+    SCOPED_TRACE(source);
     const BuildResult r = BuildFromSource(source);
-    ASSERT_TRUE(r.ok()) << r.errors[0].message << "\n" << source;
+    ASSERT_TRUE(r.ok()) << r.errors[0].message;
     EXPECT_EQ(r.kind, c.kind);
+    std::istringstream lines(source);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty()) {
+        EXPECT_THAT(help, HasSubstr("\n  " + line + "\n"));
+      }
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qgset/build.h"
+#include "qgset/help.h"
 #include "qgset/test_records.h"
 
 namespace qg {
@@ -88,24 +89,7 @@ TEST(DumpTest, BuildOfTheDumpGivesTheSameBytes) {
   const std::vector<std::string> sources = {
       "kind = \"question\"\nconferences = 12\n",
       "kind = \"choice\"\n",
-      R"(conferences = 9
-[[question]]
-display = "C:\\PCB\\GEN\\RULES"
-comment = "About you"
-text = "Your phone number?"
-min = 7
-max = 13
-type = "D"
-upgrade = true
-values = ["+10", "~", "~", "~", "+30", "~"]
-branch = "OTHER"
-return = true
-record_question = true
-record_answer = true
-answer_file = "C:\\ANS\\SURVEY.ANS"
-answer_kind = "ANS"
-conference_flags = [1, 5, 8]
-
+      std::string(ExampleQuestionSet()) + R"(
 [[question]]
 min = "07"
 max = ""
@@ -123,6 +107,7 @@ conference_flags_beyond_count = [9, 15]
       "\u263a\u00ff\u00a0\"\n",
       "[[question]]\ntext = '\\\\SERVER\\SHARE'\nvalues = ['\\', \"'\", \"-99\", \"+9999\", "
       "\"\", \"~\"]\n",
+      std::string(ExampleChoiceFile()),
       R"(conferences = 16
 [[choice]]
 text = "RED"

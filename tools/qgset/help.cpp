@@ -1,6 +1,28 @@
 #include "qgset/help.h"
 
+#include <string>
+
 namespace qg {
+
+namespace {
+
+// Each line of a source indented by two blanks, as the help shows a file; empty lines stay
+// empty.
+std::string Indented(std::string_view source) {
+  std::string out;
+  std::size_t from = 0;
+  while (from < source.size()) {
+    const std::size_t end = source.find('\n', from);
+    const std::string_view line = source.substr(from, end - from);
+    if (!line.empty()) out += "  ";
+    out += line;
+    out += '\n';
+    from = end == std::string_view::npos ? source.size() : end + 1;
+  }
+  return out;
+}
+
+}  // namespace
 
 std::string_view GeneralHelp() {
   return R"(Usage: qgset build SOURCE.toml [-o OUTPUT]
@@ -39,8 +61,42 @@ command line.
 )";
 }
 
+std::string_view ExampleQuestionSet() {
+  return R"(conferences = 9
+
+[[question]]
+display = 'C:\PCB\GEN\RULES'
+comment = "About you"
+text = "Your phone number?"
+min = 7
+max = 13
+type = "D"
+upgrade = true
+values = ["+10", "~", "~", "~", "+30", "~"]
+branch = "OTHER"
+return = true
+record_question = true
+record_answer = true
+answer_file = 'C:\ANS\SURVEY.ANS'
+answer_kind = "ANS"
+conference_flags = [1, 5, 8]
+)";
+}
+
+std::string_view ExampleChoiceFile() {
+  return R"([[choice]]
+text = "RED"
+upgrade = true
+values = ["+5", "~", "~", "~", "~", "~"]
+branch = "REDSET"
+
+[[choice]]
+text = "~"
+)";
+}
+
 std::string_view BuildHelp() {
-  return R"(Usage: qgset build SOURCE.toml [-o OUTPUT]
+  static const std::string text = std::string(R"(Usage: qgset build SOURCE.toml [-o OUTPUT]
 
 Builds a question set or a choice file from a TOML source. The file goes beside the
 source with the source's name and the extension .DTA (a source of [[question]] tables)
@@ -100,36 +156,10 @@ bytes of a record are stored as zeros.
 
 Example (SURVEY.toml, built into SURVEY.DTA):
 
-  conferences = 9
-
-  [[question]]
-  display = 'C:\PCB\GEN\RULES'
-  comment = "About you"
-  text = "Your phone number?"
-  min = 7
-  max = 13
-  type = "D"
-  upgrade = true
-  values = ["+10", "~", "~", "~", "+30", "~"]
-  branch = "OTHER"
-  return = true
-  record_question = true
-  record_answer = true
-  answer_file = 'C:\ANS\SURVEY.ANS'
-  answer_kind = "ANS"
-  conference_flags = [1, 5, 8]
-
-A choice file (COLOURS.toml, built into COLOURS.MNU):
-
-  [[choice]]
-  text = "RED"
-  upgrade = true
-  values = ["+5", "~", "~", "~", "~", "~"]
-  branch = "REDSET"
-
-  [[choice]]
-  text = "~"
-)";
+)") + Indented(ExampleQuestionSet()) +
+                                  "\nA choice file (COLOURS.toml, built into COLOURS.MNU):\n\n" +
+                                  Indented(ExampleChoiceFile());
+  return text;
 }
 
 std::string_view DumpHelp() {

@@ -12,4 +12,9 @@ std::string_view DumpHelp();
 std::string_view DemoHelp();
 std::string_view CheckHelp();
 
+// The example sources that qgset build --help shows, as their files hold them: a question set
+// (SURVEY.toml) and a choice file (COLOURS.toml).
+std::string_view ExampleQuestionSet();
+std::string_view ExampleChoiceFile();
+
 }  // namespace qg

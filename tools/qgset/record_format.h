@@ -53,8 +53,6 @@ std::optional<RecordKind> KindOfFileName(std::string_view fileName);
 // The answer type letters; "?" stands for a type the door never accepts.
 inline constexpr std::string_view kTypeLetters = "BCDGKLMNRUVWXZ";
 inline constexpr char kNoType = '?';
-inline constexpr std::string_view kAnsKind = "ANS";
-inline constexpr std::string_view kCdfKind = "CDF";
 inline constexpr std::string_view kNotUsed = "~";
 
 bool IsTypeLetter(char c);
