@@ -8,14 +8,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "e2e/call_rig.h"
 #include "support/board_fixtures.h"
+#include "support/scratch_dir.h"
 
 namespace qg {
 namespace {
@@ -67,9 +66,6 @@ struct Call {
 class DemoBoard {
  public:
   DemoBoard() {
-    std::string pattern = (fs::temp_directory_path() / "qg-lean-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    dir_ = pattern;
     Process demo({QG_BINARY_DIR "/qgset", "demo", dir_.string()});
     ok_ = demo.Wait(30).code == 0;
     // A remote caller on COM1: the sysop's record 1, with colour.
@@ -89,10 +85,6 @@ class DemoBoard {
     caller.timeLimit = 600;
     caller.minutesLeft = 600;
     Write("PCB/PCBOARD.SYS", test::PcboardSys(caller));
-  }
-  ~DemoBoard() {
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
 
   bool ok() const { return ok_; }
@@ -138,15 +130,13 @@ class DemoBoard {
   }
 
  private:
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Read(const std::string& name) const { return scratch_.Read(name); }
   void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    scratch_.Write(name, bytes);
   }
 
-  fs::path dir_;
+  test::ScratchDir scratch_{"lean"};
+  fs::path dir_ = scratch_.path();
   bool ok_ = false;
 };
 
