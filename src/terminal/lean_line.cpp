@@ -14,7 +14,7 @@ constexpr std::size_t kLongestRead = 32;
 // The bytes of a text that are more than a character to draw.
 constexpr std::array<bool, 256> kLookedAt = [] {
   std::array<bool, 256> looked{};
-  looked[kEsc] = looked[kBel] = looked[kBs] = looked[kCr] = looked[kFf] = true;
+  looked[kEsc] = looked[kBel] = looked[kBackspace] = looked[kCr] = looked[kFf] = true;
   return looked;
 }();
 
