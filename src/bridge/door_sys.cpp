@@ -61,7 +61,7 @@ std::variant<DoorSysFile, DropFault> ReadDoorSys(const std::string& path,
   f.conferences = LineConferences(t.Line(ds::kConferences));
   if (f.conferences) c.conferences = f.conferences->numbers;
   c.conference = NumberOr(t, ds::kConference, 0);
-  c.expiry = LineDate(t.Line(ds::kExpiry)).value_or("000000");
+  c.expiry = LineDate(t.Line(ds::kExpiry)).value_or(std::string(UserRecord::kNoExpiry));
   c.recordNumber = static_cast<std::uint32_t>(NumberOr(t, ds::kRecordNumber, 0));
   c.uploads = NumberOr(t, ds::kUploads, 0);
   c.downloads = NumberOr(t, ds::kDownloads, 0);

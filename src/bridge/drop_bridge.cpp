@@ -200,7 +200,7 @@ drop::DropResults DropBridge::Results(DoorLayer& door, const DropCallOutcome& ou
   if (std::holds_alternative<drop::PcboardPair>(file_)) {
     const std::uint16_t day = users_.Get(UsersSys::kExpiryDay);
     const DoorDate date = DateOfDayNumber(day);
-    r.expiry = day > 0 ? DateYYMMDD(date) : "000000";
+    r.expiry = DayNumberYYMMDD(day);
     if (day > 0) {
       r.expiryIso = std::to_string(1900 + date.year) + "-" + r.expiry.substr(2, 2) + "-" +
                     r.expiry.substr(4, 2);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/user_record.h"
+
 namespace qg::drop {
 
 struct DropCaller {
@@ -21,7 +23,7 @@ struct DropCaller {
   // The level after the registration expires; a board that gives none has applied its own
   // expiry already, so the caller keeps the level passed.
   int expiredSecurity = kNoExpiredLevel;
-  std::string expiry = "000000";  // YYMMDD, "000000" for none
+  std::string expiry{UserRecord::kNoExpiry};  // YYMMDD
   std::string lastDateOn = "000000";
   std::string lastTimeOn = "00:00";
   int minutesLeft = 0;

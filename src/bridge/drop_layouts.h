@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/door_info.h"
+#include "upgrade/users_sys.h"
 #include "util/byte_fields.h"
 
 namespace qg::drop {
@@ -26,66 +28,29 @@ namespace qg::drop {
 
 using LongAt = NumberAt<std::uint32_t>;
 
-// PCBOARD.SYS as a board writes it for a door: PCBoard's layout for bytes 0 to 124 (the door's
-// image of the file, host/door_info.h, reads it as PCBoard's own), text and NULs after that.
+// PCBOARD.SYS as a board writes it for a door: PCBoard's layout for bytes 0 to 124, whose
+// fields are those of the door's own image of the file (host/door_info.h), text and NULs after
+// that.
 namespace pcboard_sys {
 inline constexpr std::size_t kShortestSize = 128;  // PCBoard's first part
-inline constexpr std::size_t kSize = 144;
-inline constexpr TextAt kSwitchTexts{0, 23};   // switches, graphics, node chat, DTE and connect
-inline constexpr TextAt kConnectSpeed{18, 5};  // "Local" for a caller at the node
-inline constexpr WordAt kUserNumber{23};       // the caller's record number
-inline constexpr TextAt kFirstName{25, 15};
-// The password: written whole when it is longer than its field, every later field then
-// standing that many bytes further on.
-inline constexpr TextAt kPassword{40, 12};
-inline constexpr WordAt kLogonMinute{52};  // minute of the day
-inline constexpr TextAt kFullName{84, 25};
-inline constexpr ByteAt kNode{111};
-inline constexpr BytesAt kBoardTail{125, 19};  // COM port digit, ANSI flag, date, event flags
-// A password written whole is at most this much longer than its field.
+inline constexpr std::size_t kSize = DoorInfo::kHeadSize;
+inline constexpr TextAt kSwitchTexts{0, 23};  // switches, graphics, node chat, DTE and connect
+// The password is written whole when it is longer than its field, every later field then
+// standing that many bytes further on; at most this much longer.
 inline constexpr std::size_t kLongestPasswordOverflow = 28;
 }  // namespace pcboard_sys
 
-// USERS.SYS as a board writes it: a 40-byte header and one fixed record. A board may announce
+// USERS.SYS as a board writes it: a 40-byte header and one fixed record, whose fields are those
+// of the door's USERS.SYS (upgrade/users_sys.h), offsets within the record. A board may announce
 // conference areas and bit fields in the header without writing them.
 namespace users_sys {
-inline constexpr std::size_t kHeaderSize = 40;
-inline constexpr WordAt kVersion{0};       // 145
-inline constexpr LongAt kRecordNumber{2};  // the caller's record number
-inline constexpr WordAt kRecordSize{6};    // size of the fixed record, 218
-inline constexpr WordAt kAreas{8};         // conference areas
-inline constexpr WordAt kBitFields{10};    // bit-map fields
-inline constexpr WordAt kBitFieldSize{12};
-inline constexpr BytesAt kApplication{14, 25};  // a third-party program's name, sizes, offset
-inline constexpr ByteAt kUpdated{39};           // 1 after the door
-
-// The fixed record, offsets within it (the file offset is kHeaderSize more). Texts are
-// NUL-padded.
-inline constexpr TextAt kName{0, 26};
-inline constexpr TextAt kCity{26, 25};
-inline constexpr TextAt kPassword{51, 13};  // never read
-inline constexpr TextAt kDataPhone{64, 14};
-inline constexpr TextAt kHomePhone{78, 14};
-inline constexpr WordAt kLastOnDay{92};  // a day number: 1 January 1900 is day 1, 0 none
-inline constexpr TextAt kLastOnTime{94, 6};
-inline constexpr ByteAt kExpert{100};  // 1 on
-inline constexpr SignedWordAt kSecurity{105};
-inline constexpr WordAt kTimesOn{107};
-inline constexpr ByteAt kPageLength{109};
-inline constexpr WordAt kUploads{110};
-inline constexpr WordAt kDownloads{112};
-inline constexpr TextAt kComment1{118, 31};
-inline constexpr TextAt kComment2{149, 31};
-inline constexpr WordAt kExpiryDay{182};  // a day number, 0 none
-inline constexpr SignedWordAt kExpiredSecurity{184};
-inline constexpr WordAt kConference{186};  // current conference
-inline constexpr LongAt kRecordNumberAgain{197};
 // The record must hold every field the door reads or the board reads back.
-inline constexpr std::size_t kShortestRecord = FieldEnd(kConference);
+inline constexpr std::size_t kShortestRecord = FieldEnd(UsersSys::kConference);
 // What the board reads back, at file offsets, when the updated flag is 1 (taken when below the
 // sysop's level).
-inline constexpr SignedWordAt kSecurityInFile{kHeaderSize + kSecurity.offset};  // 145
-inline constexpr WordAt kExpiryInFile{kHeaderSize + kExpiryDay.offset};         // 222
+inline constexpr SignedWordAt kSecurityInFile{UsersSys::kHeaderSize +
+                                              UsersSys::kSecurityLevel.offset};              // 145
+inline constexpr WordAt kExpiryInFile{UsersSys::kHeaderSize + UsersSys::kExpiryDay.offset};  // 222
 }  // namespace users_sys
 
 // A field of a file's bytes; bytes beyond the file read as NUL.

@@ -22,7 +22,7 @@ bool IsText(std::string_view bytes) {
 }
 
 bool NameBeginsWith(std::string_view sys, std::string_view firstName) {
-  const std::string full = ReadText(sys, ps::kFullName);
+  const std::string full = ReadText(sys, DoorInfo::kFullName);
   return !firstName.empty() && full.compare(0, firstName.size(), firstName) == 0;
 }
 
@@ -33,16 +33,12 @@ void TakeOutPasswordOverflow(PcboardPair& pair) {
   const std::string& sys = pair.sys;
   if (sys.size() <= ps::kSize || sys.size() - ps::kSize > ps::kLongestPasswordOverflow) return;
   const std::size_t excess = sys.size() - ps::kSize;
-  const std::string firstName = ReadText(sys, ps::kFirstName);
+  const std::string firstName = ReadText(sys, DoorInfo::kFirstName);
   std::string shifted = sys;
-  shifted.erase(FieldEnd(ps::kPassword), excess);
+  shifted.erase(FieldEnd(DoorInfo::kPassword), excess);
   if (NameBeginsWith(sys, firstName) || !NameBeginsWith(shifted, firstName)) return;
-  pair.overflow = sys.substr(FieldEnd(ps::kPassword), excess);
+  pair.overflow = sys.substr(FieldEnd(DoorInfo::kPassword), excess);
   pair.sys = shifted;
-}
-
-std::string DayText(std::uint16_t day) {
-  return day > 0 ? DateYYMMDD(DateOfDayNumber(day)) : "000000";
 }
 
 int Level(std::int64_t n) {
@@ -50,28 +46,28 @@ int Level(std::int64_t n) {
 }
 
 DropCaller CallerOf(const PcboardPair& pair, const UsersSys& users) {
-  const std::string record = pair.usersBytes.substr(us::kHeaderSize);
+  const std::string record = pair.usersBytes.substr(UsersSys::kHeaderSize);
   DropCaller c;
-  c.fullName = ReadText(record, us::kName);
-  c.city = ReadText(record, us::kCity);
-  c.dataPhone = ReadText(record, us::kDataPhone);
-  c.homePhone = ReadText(record, us::kHomePhone);
-  c.lastDateOn = DayText(ReadField(record, us::kLastOnDay));
-  c.lastTimeOn = ReadText(record, us::kLastOnTime).substr(0, 5);
-  c.expert = ReadField(record, us::kExpert) != 0;
-  c.security = ReadField(record, us::kSecurity);
-  c.timesOn = ReadField(record, us::kTimesOn);
-  c.pageLength = ReadField(record, us::kPageLength);
-  c.uploads = ReadField(record, us::kUploads);
-  c.downloads = ReadField(record, us::kDownloads);
-  c.comment1 = ReadText(record, us::kComment1);
-  c.comment2 = ReadText(record, us::kComment2);
-  c.expiry = DayText(ReadField(record, us::kExpiryDay));
-  c.expiredSecurity = Level(ReadField(record, us::kExpiredSecurity));
-  c.conference = ReadField(record, us::kConference);
-  c.recordNumber = ReadField(pair.usersBytes, us::kRecordNumber);
-  c.local = ReadField(pair.sys, ps::kConnectSpeed)[0] == 'L';
-  const int node = ReadField(pair.sys, ps::kNode);
+  c.fullName = ReadText(record, UsersSys::kName);
+  c.city = ReadText(record, UsersSys::kCity);
+  c.dataPhone = ReadText(record, UsersSys::kDataPhone);
+  c.homePhone = ReadText(record, UsersSys::kHomePhone);
+  c.lastDateOn = DayNumberYYMMDD(ReadField(record, UsersSys::kLastOnDay));
+  c.lastTimeOn = ReadText(record, UsersSys::kLastOnTime).substr(0, 5);
+  c.expert = ReadField(record, UsersSys::kExpert) != 0;
+  c.security = ReadField(record, UsersSys::kSecurityLevel);
+  c.timesOn = ReadField(record, UsersSys::kTimesOn);
+  c.pageLength = ReadField(record, UsersSys::kPageLength);
+  c.uploads = ReadField(record, UsersSys::kUploads);
+  c.downloads = ReadField(record, UsersSys::kDownloads);
+  c.comment1 = ReadText(record, UsersSys::kComment1);
+  c.comment2 = ReadText(record, UsersSys::kComment2);
+  c.expiry = DayNumberYYMMDD(ReadField(record, UsersSys::kExpiryDay));
+  c.expiredSecurity = Level(ReadField(record, UsersSys::kExpiredSecurityLevel));
+  c.conference = ReadField(record, UsersSys::kConference);
+  c.recordNumber = ReadField(pair.usersBytes, UsersSys::Header::kRecordNumber);
+  c.local = ReadField(pair.sys, DoorInfo::kConnectSpeed)[0] == 'L';
+  const int node = ReadField(pair.sys, DoorInfo::kNode);
   c.node = node > 0 ? node : 1;
   for (int n = 0; n <= kHighestConference; ++n)
     if (users.UsersSysBit(1, static_cast<std::size_t>(n))) c.conferences.push_back(n);
@@ -98,7 +94,7 @@ std::optional<DropFault> CheckSys(const PcboardPair& pair) {
 
 std::optional<DropFault> CheckUsers(const PcboardPair& pair, UsersSys& users) {
   const std::string size = std::to_string(pair.usersBytes.size()) + " bytes";
-  const std::int64_t recordSize = ReadField(pair.usersBytes, us::kRecordSize);
+  const std::int64_t recordSize = ReadField(pair.usersBytes, UsersSys::Header::kRecordSize);
   switch (users.TakeHostFile(pair.usersBytes)) {
     case 0:
       break;
@@ -112,20 +108,20 @@ std::optional<DropFault> CheckUsers(const PcboardPair& pair, UsersSys& users) {
     return DropFault{pair.usersPath, "announces a record of " + std::to_string(recordSize) +
                                          " bytes, too small to hold the security level and expiry"};
   }
-  const std::int64_t usersNumber = ReadField(pair.usersBytes, us::kRecordNumber);
-  const std::int64_t sysNumber = ReadField(pair.sys, ps::kUserNumber);
+  const std::int64_t usersNumber = ReadField(pair.usersBytes, UsersSys::Header::kRecordNumber);
+  const std::int64_t sysNumber = ReadField(pair.sys, DoorInfo::kUserRecordNumber);
   if (usersNumber != sysNumber) {
     return DropFault{pair.usersPath, "holds caller " + std::to_string(usersNumber) +
                                          " but PCBOARD.SYS names caller " +
                                          std::to_string(sysNumber)};
   }
-  const std::string record = pair.usersBytes.substr(us::kHeaderSize);
-  const std::int64_t level = ReadField(record, us::kSecurity);
+  const std::string record = pair.usersBytes.substr(UsersSys::kHeaderSize);
+  const std::int64_t level = ReadField(record, UsersSys::kSecurityLevel);
   if (level < 0 || level > kHighestLevel) {
     return DropFault{pair.usersPath, "holds security level " + std::to_string(level) +
                                          " (the door takes 0 to 255)"};
   }
-  if (ReadText(record, us::kName).empty()) {
+  if (ReadText(record, UsersSys::kName).empty()) {
     return DropFault{pair.usersPath, "holds no caller's name"};
   }
   return std::nullopt;
@@ -152,11 +148,11 @@ std::variant<PcboardPair, DropFault> ReadPcboardPair(const std::string& sysPath,
 
 std::string UsersSysWriteBack(const PcboardPair& pair, const UsersSys& users) {
   std::string bytes = pair.usersBytes;
-  WriteField(bytes, us::kUpdated, 1);
+  WriteField(bytes, UsersSys::Header::kUpdatedFlag, 1);
   WriteField(bytes, us::kSecurityInFile, users.Get(UsersSys::kSecurityLevel));
   WriteField(bytes, us::kExpiryInFile, users.Get(UsersSys::kExpiryDay));
   const UsersSys::Header& header = users.header();
-  const std::size_t fieldAt = us::kHeaderSize + header.Get(UsersSys::Header::kRecordSize) +
+  const std::size_t fieldAt = UsersSys::kHeaderSize + header.Get(UsersSys::Header::kRecordSize) +
                               std::size_t{header.Get(UsersSys::Header::kConferenceCount)} * 4;
   const std::size_t fieldSize = header.Get(UsersSys::Header::kBitFieldSize);
   const std::string after = users.FileBytes();
@@ -168,8 +164,8 @@ std::string UsersSysWriteBack(const PcboardPair& pair, const UsersSys& users) {
 }
 
 std::string PcboardSysWriteBack(const PcboardPair& pair, std::string imageBytes) {
-  if (!pair.overflow.empty() && imageBytes.size() >= FieldEnd(ps::kPassword)) {
-    imageBytes.insert(FieldEnd(ps::kPassword), pair.overflow);
+  if (!pair.overflow.empty() && imageBytes.size() >= FieldEnd(DoorInfo::kPassword)) {
+    imageBytes.insert(FieldEnd(DoorInfo::kPassword), pair.overflow);
   }
   return imageBytes;
 }

@@ -31,6 +31,7 @@ class DoorInfo : public ByteImage<144> {
   static constexpr TextAt kConnectSpeed{18, 5};
   static constexpr WordAt kUserRecordNumber{23};
   static constexpr TextAt kFirstName{25, 15};
+  static constexpr TextAt kPassword{40, 12};
   static constexpr WordAt kLogonMinute{52};
   static constexpr SignedWordAt kMinutesAdjust{54};
   static constexpr TextAt kLogonTime{56, 5};
@@ -42,6 +43,7 @@ class DoorInfo : public ByteImage<144> {
   static constexpr TextAt kLanguageExt{80, 4};
   static constexpr TextAt kFullName{84, 25};
   static constexpr SignedWordAt kMinutesLeft{109};
+  static constexpr ByteAt kNode{111};
   static constexpr WordAt kWideConference{142};
 
   // Every byte blank, both counts 0: the state before PCBOARD.SYS is read.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "host/user_record.h"
 #include "util/numbers.h"
 
 namespace qg {
@@ -87,6 +88,11 @@ DoorDate DateOfDayNumber(std::int32_t dayNumber) {
 std::string DateYYMMDD(const DoorDate& date) {
   const int year = ((date.year % 100) + 100) % 100;
   return TwoDigits(year) + TwoDigits(date.month) + TwoDigits(date.day);
+}
+
+std::string DayNumberYYMMDD(std::int32_t dayNumber) {
+  return dayNumber > 0 ? DateYYMMDD(DateOfDayNumber(dayNumber))
+                       : std::string(UserRecord::kNoExpiry);
 }
 
 DoorDate DateOfYYMMDD(std::string_view yymmdd) {

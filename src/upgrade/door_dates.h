@@ -38,6 +38,9 @@ DoorDate DateOfDayNumber(std::int32_t dayNumber);
 // The YYMMDD text of a date, each part with two digits (the year's last two).
 std::string DateYYMMDD(const DoorDate& date);
 
+// The YYMMDD text of a USERS.SYS day number; day 0, no date, is the record's "000000".
+std::string DayNumberYYMMDD(std::int32_t dayNumber);
+
 // A YYMMDD text read back: the digits of each pair.
 DoorDate DateOfYYMMDD(std::string_view yymmdd);
 

@@ -94,8 +94,7 @@ void Upgrade::ComputeUsersSysExpiry() {
   }
   const auto day = static_cast<std::uint16_t>(ClampToField(result, 0, kWordMax));
   l_.usersSys.Set(UsersSys::kExpiryDay, day);
-  l_.newExpiryText =
-      day > 0 ? DateYYMMDD(DateOfDayNumber(day)) : std::string(UserRecord::kNoExpiry);
+  l_.newExpiryText = DayNumberYYMMDD(day);
 }
 
 void Upgrade::ApplyTimeAndDownload() {

@@ -33,6 +33,7 @@ class UsersSys {
   // The header and its fields.
   class Header : public ByteImage<40> {
    public:
+    static constexpr NumberAt<std::uint32_t> kRecordNumber{2};  // the caller's record
     static constexpr WordAt kRecordSize{6};
     static constexpr WordAt kConferenceCount{8};
     static constexpr WordAt kBitFieldCount{10};
@@ -43,12 +44,24 @@ class UsersSys {
   };
   static constexpr std::size_t kHeaderSize = Header::kSize;
 
-  // The fixed record's fields the door uses.
+  // The fixed record's fields the door uses. Texts are NUL-padded as a board writes them.
+  static constexpr TextAt kName{0, 26};
+  static constexpr TextAt kCity{26, 25};
+  static constexpr TextAt kDataPhone{64, 14};
+  static constexpr TextAt kHomePhone{78, 14};
+  static constexpr WordAt kLastOnDay{92};  // a day number: 1 January 1900 is day 1, 0 none
+  static constexpr TextAt kLastOnTime{94, 6};
+  static constexpr ByteAt kExpert{100};  // 1 on
   static constexpr SignedWordAt kSecurityLevel{105};
+  static constexpr WordAt kTimesOn{107};
+  static constexpr ByteAt kPageLength{109};
+  static constexpr WordAt kUploads{110};
+  static constexpr WordAt kDownloads{112};
   static constexpr TextAt kComment1{118, 31};
   static constexpr TextAt kComment2{149, 31};
   static constexpr WordAt kExpiryDay{182};  // a day number, 0 for none
   static constexpr SignedWordAt kExpiredSecurityLevel{184};
+  static constexpr WordAt kConference{186};                // the current conference
   static constexpr SignedLongAt kDownloadField{188};       // adjusted by the daily download
   static constexpr SignedLongAt kExtraDownloadField{192};  // adjusted by the extra download
   static constexpr WordAt kExtraDownloadWord{208};         // adjusted by the extra download
