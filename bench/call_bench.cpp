@@ -4,8 +4,8 @@
 // - Start-up: process start to the first byte on the caller's line, and to the title screen's
 //   "Version 3.12", beside `cat` of a small file to the same kind of pseudo-terminal.
 // - Memory: the door's peak resident memory over a whole call beside that of `cat`.
-// - Twenty calls at once (each on its own board) beside one, both under faketime so that the
-//   door's waits run ten times faster.
+// - Twenty and a hundred calls at once (each on its own board) beside one, both under faketime
+//   so that the door's waits run ten times faster.
 //
 // QG_BENCH_TRANSCRIPT=1 prints what the caller of the first call received (to check the script
 // still fits the door's screens).
@@ -209,6 +209,7 @@ BENCHMARK(Memory)
 BENCHMARK(Concurrent)
     ->ArgName("calls")
     ->Arg(20)
+    ->Arg(100)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -133,7 +133,7 @@ void TextFile::WriteLine(std::string_view bytes) {
 
 bool TextFile::Fill() {
   if (ended_) return false;
-  std::int32_t got = files_->dos_read(handle_, buffer_, kBufferSize);
+  std::int32_t got = files_->dos_read(handle_, buffer_, kReadBlock);
   pos_ = 0;
   held_ = got > 0 ? static_cast<std::size_t>(got) : 0;
   if (held_ == 0) ended_ = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The text-file device: every text file of the door (settings files, the caller log, answer
 // files, logs) opened, read and written through the file layer, with its retries and reports.
-// Writes collect in a 128-byte buffer, written when full and on close.
+// Writes collect in a 128-byte buffer, written when full and on close; reads take 4 KB blocks.
 //
 // Reading: a line ends at CR LF, LF or a lone CR; Ctrl-Z ends the data; a line longer than the
 // reader's limit is cut and the rest of it skipped.
@@ -25,6 +25,8 @@ class FileLayer;
 class TextFile {
  public:
   static constexpr std::size_t kBufferSize = 128;
+  // Reading takes larger blocks: a settings file is read in one or two.
+  static constexpr std::size_t kReadBlock = 4096;
   static constexpr int kReportedOpenFailure = 65535;
   static constexpr int kWriteFailed = 101;
   static constexpr int kNotOpen = 103;
@@ -74,7 +76,7 @@ class TextFile {
   int handle_ = -1;
   Mode mode_ = Mode::kClosed;
   int ioResult_ = 0;
-  char buffer_[kBufferSize] = {};
+  char buffer_[kReadBlock] = {};
   std::size_t pos_ = 0;
   std::size_t held_ = 0;
   bool ended_ = false;
