@@ -46,7 +46,9 @@ bool NoCallerLoggedIn(const DoorInfo& info) {
 }
 
 bool SubscriptionExpired(std::string_view expirationDate, std::string_view todayYYMMDD) {
-  if (expirationDate.empty() || expirationDate[0] == '0') return false;
+  // Only "000000" means no expiry. A leading "0" once stood for the same because no real date
+  // began with it; since 2000 one does, and compared across the century it is a real date.
+  if (expirationDate.empty() || expirationDate.substr(0, 6) == UserRecord::kNoExpiry) return false;
   return CompareYYMMDD(expirationDate.substr(0, 6), todayYYMMDD.substr(0, 6)) < 0;
 }
 

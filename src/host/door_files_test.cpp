@@ -285,7 +285,11 @@ TEST_F(DoorFilesTest, TheExpiryRuleAcrossTheCentury) {
                  Case{{1999, 12, 20, 10, 0, 0, 0}, "991219", 5},
                  Case{{2026, 3, 15, 10, 0, 0, 0}, "950101", 5},
                  Case{{2026, 3, 15, 10, 0, 0, 0}, "260316", 20},
-                 Case{{2026, 3, 15, 10, 0, 0, 0}, "260314", 5}}) {
+                 Case{{2026, 3, 15, 10, 0, 0, 0}, "260314", 5},
+                 // A date of the 2000s begins with "0" and is a date like any other.
+                 Case{{2026, 3, 15, 10, 0, 0, 0}, "051231", 5},
+                 Case{{2005, 6, 1, 10, 0, 0, 0}, "051231", 20},
+                 Case{{2026, 3, 15, 10, 0, 0, 0}, "000000", 20}}) {
     SCOPED_TRACE(c.expirationDate + " on " + std::to_string(c.today.year));
     clock_.Set(c.today);
     std::vector<test::UserFields> users = ThreeCallers();
