@@ -23,7 +23,7 @@ dpkg-deb -x "$deb" "$root"
 
 for f in usr/bin/quizgate usr/bin/qgset usr/share/man/man1/quizgate.1 usr/share/man/man1/qgset.1 \
   usr/share/man/man5/quizgate.cfg.5 usr/share/doc/quizgate/copyright \
-  usr/share/doc/quizgate/README.md usr/share/doc/quizgate/manual.md \
+  usr/share/doc/quizgate/README.md usr/share/doc/quizgate/manual.md usr/share/doc/quizgate/boards.md \
   usr/share/quizgate/sample-board/QUIZ/QUIZGATE.CFG \
   usr/share/quizgate/sample-board/QUIZ/SURVEY.toml; do
   [ -e "$root/$f" ] || fail "/$f is not in the package"

@@ -117,7 +117,7 @@ TEST(DoorSysWriteBack, ChangesOnlyTheLinesTheBoardReadsBack) {
   EXPECT_EQ(back, test::JoinLines(expected) + "extra line\r\n");
 }
 
-TEST(DoorSysWriteBack, KeepsTheLineEndsAndUnchangedValuesAsTheyCame) {
+TEST(DoorSysWriteBack, KeepsTheLineEndsTheEndMarkAndUnchangedValuesAsTheyCame) {
   std::vector<std::string> lines = test::DoorSysLines();
   lines[14] = " 10";
   lines[24] = "01-14-93";
@@ -125,8 +125,9 @@ TEST(DoorSysWriteBack, KeepsTheLineEndsAndUnchangedValuesAsTheyCame) {
   r.security = 10;  // unchanged: the line stays " 10"
   r.expiryBefore = "930114";
   r.expiry = "930213";
-  const std::string back = drop::DoorSysWriteBack(Read(test::JoinLines(lines, "\n")), r);
+  const std::string back = drop::DoorSysWriteBack(Read(test::JoinLines(lines, "\n") + "\x1a"), r);
   EXPECT_EQ(back.find('\r'), std::string::npos);
+  EXPECT_EQ(back.back(), '\x1a') << "the old end-of-file mark stays";
   const std::vector<std::string> got = test::SplitTextLines(back);
   EXPECT_EQ(got[14], " 10");
   EXPECT_EQ(got[24], "02-13-93") << "the line's own separator";

@@ -42,7 +42,13 @@ bool Contains(const std::vector<int>& numbers, int n) {
 
 }  // namespace
 
-DropBridge::DropBridge(drop::DropCommand command) : command_(std::move(command)) {}
+DropBridge::DropBridge(drop::DropCommand command, bool lineHandedOver)
+    : command_(std::move(command)), lineHandedOver_(lineHandedOver) {}
+
+const drop::DropFiles& DropBridge::files() {
+  Read();
+  return files_;
+}
 
 const std::optional<DropFault>& DropBridge::fault() {
   Read();
@@ -85,7 +91,8 @@ void DropBridge::ReadFiles() {
     fault_ = *f;
     return;
   }
-  const drop::DropFiles files = std::get<drop::DropFiles>(found);
+  files_ = std::get<drop::DropFiles>(found);
+  const drop::DropFiles& files = files_;
   kind_ = files.kind;
   auto first = drop::ReadDropFile(files.first);
   if (auto* f = std::get_if<DropFault>(&first)) {
@@ -111,6 +118,9 @@ void DropBridge::ReadFiles() {
       Take(drop::ReadDoor32Sys(files.first, bytes));
       break;
   }
+  // COMDEV names the caller's line whatever the drop file says; LOCAL puts the caller at the
+  // node.
+  if (!EnvText("COMDEV").empty()) caller_.local = false;
   if (command_.local) caller_.local = true;
 }
 
@@ -118,7 +128,7 @@ void DropBridge::ReadFiles() {
 // line instead.
 void DropBridge::CheckLine() {
   const auto* door32 = std::get_if<drop::Door32File>(&file_);
-  if (door32 == nullptr || caller_.local || !EnvText("COMDEV").empty()) return;
+  if (!lineHandedOver_ || door32 == nullptr || caller_.local || !EnvText("COMDEV").empty()) return;
   if (::fcntl(door32->handle, F_GETFD) >= 0) return;
   fault_ = DropFault{door32->path, drop::LineName(drop::door32_sys::kHandle) + ": descriptor " +
                                        std::to_string(door32->handle) + " is not open in the door"};
@@ -131,9 +141,9 @@ std::string DropBridge::CallerLine() {
   // Without its names the command only shows its usage, on the door's own terminal.
   if (command_.local || !command_.complete) return "";
   const std::string comdev = EnvText("COMDEV");
-  if (fault_) return comdev.empty() ? "stdio" : comdev;
-  if (caller_.local) return "";
   if (!comdev.empty()) return comdev;
+  if (fault_) return "stdio";
+  if (caller_.local) return "";
   if (const auto* door32 = std::get_if<drop::Door32File>(&file_)) return drop::Door32Line(*door32);
   return "stdio";
 }
@@ -255,6 +265,32 @@ std::vector<std::pair<std::string, std::string>> DropBridge::WriteBackFiles(
   }
   files.emplace_back(InDir(kResultFile), drop::ResultFileText(results));
   return files;
+}
+
+std::vector<std::pair<std::string, std::string>> DropBridge::WriteBackPlan() {
+  Read();
+  std::vector<std::pair<std::string, std::string>> plan;
+  if (const auto* pair = std::get_if<drop::PcboardPair>(&file_)) {
+    plan.emplace_back(pair->usersPath,
+                      "gets the updated flag (byte 39), the security level (145) and the expiry "
+                      "day (222), the rest as it came; the board reads these back");
+    plan.emplace_back(pair->sysPath, "is written back as for PCBoard");
+  } else if (const auto* doorSys = std::get_if<drop::DoorSysFile>(&file_)) {
+    plan.emplace_back(doorSys->path,
+                      doorSys->conferences
+                          ? "gets lines 15 (security level), 18 and 19 (seconds and minutes "
+                            "left), 23 (the conferences the door adds) and 25 (expiry)"
+                          : "gets lines 15 (security level), 18 and 19 (seconds and minutes "
+                            "left) and 25 (expiry); line 23 holds no list of conference numbers "
+                            "and is left as it is");
+  } else if (std::holds_alternative<drop::Door32File>(file_)) {
+    plan.emplace_back(InDir(kModUserFile),
+                      "is written with the security level (line 2) and the expiry (line 8) "
+                      "where the door changes them; nothing is read back from DOOR32.SYS");
+  }
+  plan.emplace_back(InDir(kResultFile),
+                    "is written with the caller's values after the call, for the board's script");
+  return plan;
 }
 
 void DropBridge::WriteBack(DoorLayer& door, ErrorReporter& reporter,

@@ -52,12 +52,16 @@ class DropBridge final : public CallSource {
   // The caller log a drop call writes to, a DOS name or a host path; unset: none.
   static constexpr const char* kCallerLogVariable = "CALLERLOG";
 
-  explicit DropBridge(drop::DropCommand command);
+  // lineHandedOver: the board has just started the door with its caller's descriptor; a look
+  // at the drop directory between calls (qgset check) does not ask for it.
+  explicit DropBridge(drop::DropCommand command, bool lineHandedOver = true);
 
   const drop::DropCommand& command() const { return command_; }
   // What the directory holds; the fault of the first file the door cannot take, if any.
   const std::optional<drop::DropFault>& fault();
   std::optional<drop::DropKind> kind();
+  // The drop files found (when a kind was found).
+  const drop::DropFiles& files();
   // The caller as the drop file describes them (after a successful read).
   const drop::DropCaller& caller();
 
@@ -72,6 +76,9 @@ class DropBridge final : public CallSource {
   void LocateUserFile(DoorFlags& flags, QuestionnaireState& quiz);
   // The USERS.SYS the upgrade works on (empty but for the pair).
   UsersSys& usersSys() { return users_; }
+
+  // What the call's end writes, file by file: where the board finds the caller's new values.
+  std::vector<std::pair<std::string, std::string>> WriteBackPlan();
 
   // The files the board reads back, then QGRESULT.TXT. A file that cannot be replaced is
   // reported and left as it was.
@@ -94,7 +101,9 @@ class DropBridge final : public CallSource {
   std::string BoardName(DoorLayer& door);
 
   drop::DropCommand command_;
+  bool lineHandedOver_;
   bool read_ = false;
+  drop::DropFiles files_;
   std::optional<drop::DropFault> fault_;
   std::optional<drop::DropKind> kind_;
   std::variant<std::monostate, drop::PcboardPair, drop::DoorSysFile, drop::Door32File> file_;

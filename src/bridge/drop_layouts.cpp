@@ -19,12 +19,14 @@ const std::string& TextLines::Line(const LineField& field) const {
 std::string TextLines::Joined() const {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + ends[i];
+  if (endMark) text += '\x1a';
   return text;
 }
 
 TextLines SplitLines(std::string_view text) {
   TextLines t;
-  if (!text.empty() && text.back() == '\x1a') text.remove_suffix(1);
+  t.endMark = !text.empty() && text.back() == '\x1a';
+  if (t.endMark) text.remove_suffix(1);
   while (!text.empty()) {
     const std::size_t lf = text.find('\n');
     std::string_view line = text.substr(0, lf);

@@ -186,6 +186,7 @@ inline constexpr Key kCompleted{"COMPLETED", "yes when the caller finished the q
 struct TextLines {
   std::vector<std::string> lines;
   std::vector<std::string> ends;  // each line's own end as it came ("\r\n", "\n" or "")
+  bool endMark = false;           // the file ended in a Ctrl-Z
   // The line of a field; empty when the file ends before it.
   const std::string& Line(const LineField& field) const;
   bool Has(const LineField& field) const {
@@ -194,7 +195,7 @@ struct TextLines {
   // The file again, each line with its own end.
   std::string Joined() const;
 };
-// Splits a text file; a final Ctrl-Z (the old end-of-file mark) is not a line.
+// Splits a text file; a final Ctrl-Z (the old end-of-file mark) is not a line, but is kept.
 TextLines SplitLines(std::string_view text);
 
 }  // namespace qg::drop

@@ -20,16 +20,17 @@ the caller's access in the board's own files. The board starts it for a caller.
   MODE         the door mode (its first character); a second character G turns the
                "More:" page pause off
   LOCAL        a local call for the sysop at the node, without PCBOARD.SYS
-  --drop DROP_DIR
-               a call from a Linux board's drop directory (PCBOARD.SYS with USERS.SYS,
-               DOOR.SYS or DOOR32.SYS); the results go back in the board's own form
+  --drop       on a Linux board: DROP_DIR holds its drop file (PCBOARD.SYS with
+               USERS.SYS, DOOR.SYS or DOOR32.SYS), which gives the caller and gets
+               the caller's new values back, with QGRESULT.TXT beside it
 
 Environment: DOSDRIVE_X (the directory of DOS drive X:), COMDEV (the caller's line:
-a device, stdio or fd:N), PCBNODE, PCBDRIVE, PCBDIR, RETRY_COUNT, PRODEBUG, CAPFILE,
-CARDLOG, LINEMODE, LPTDEV.
+a device, stdio or fd:N, perhaps after telnet:), PCBNODE, PCBDRIVE, PCBDIR,
+RETRY_COUNT, PRODEBUG, CAPFILE, CARDLOG, LINEMODE, LPTDEV, CALLERLOG.
 
 Exit status: the caller's security level after the call, 99 after a fatal failure.
-Before the first caller: qgset check CONFIG_FILE SYSTEM_DIR. More in quizgate(1),
+Before the first caller: qgset check CONFIG_FILE SYSTEM_DIR (or --drop DROP_DIR
+CONFIG_FILE). More in quizgate(1),
 quizgate.cfg(5) and qgset(1).
 )";
 }

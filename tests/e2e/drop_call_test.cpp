@@ -235,6 +235,7 @@ DoorSysUser BoardReadsDoorSys(const std::vector<std::string>& lines, DoorSysUser
 TEST_F(DropCall, ADoorSysBoardGetsTheNewLevelAndExpiryBackAndNothingElse) {
   const std::vector<std::string> lines = test::DoorSysLines();
   board.dir.Write("node1/DOOR.SYS", test::JoinLines(lines));
+  board.env.Set("CALLERLOG", board.dir.File("CALLER"));
   RunUpgradedCallOnStdio();
 
   const std::vector<std::string> back = test::SplitTextLines(Read("DOOR.SYS"));
@@ -252,6 +253,35 @@ TEST_F(DropCall, ADoorSysBoardGetsTheNewLevelAndExpiryBackAndNothingElse) {
   EXPECT_LE(left, 90);
   EXPECT_EQ(std::stoi(back[17]), left * 60);
   EXPECT_NE(Read("DOOR.SYS").find("\r\n"), npos) << "the board's line ends kept";
+  EXPECT_EQ(Result(), kUpgradedResult);
+  // CALLERLOG names a caller log, which a drop call has none of otherwise.
+  EXPECT_EQ(board.dir.Read("CALLER"),
+            test::DoorBoard::LogLine("      Registered by QuizGate 3.12 at 10:00") +
+                test::DoorBoard::LogLine("      Old Security    = 10       New Security    = 30"));
+}
+
+// LOCAL: the sysop at the node takes the drop file's caller through the questionnaire on the
+// door's own terminal; the results go back as for a call, PCBOARD.SYS is left alone.
+TEST_F(DropCall, ALocalRunAtTheNodeWritesTheResultsBackButNotPcboardSys) {
+  const std::string sysBefore = test::SyncPcboardSysBytes({});
+  board.dir.Write("node1/PCBOARD.SYS", sysBefore);
+  board.dir.Write("node1/USERS.SYS", test::SyncUsersSysBytes({}));
+  Terminal node(Terminal::kNodesTerminal);
+  Process door(e2e::DoorCommand({"--drop", Drop(""), "QUIZ.CFG", "LOCAL"}, kToday), node.slave(),
+               {"TERM=xterm"});
+  ASSERT_TRUE(node.Shows("YOUR CITY?")) << node.Text();
+  node.Type("Springfield\r");
+  ASSERT_TRUE(node.Shows("JOIN THE CLUB?")) << node.Text();
+  node.Type("YES\r");
+  ASSERT_TRUE(node.Shows("Your security level is           :  30")) << node.Text();
+  node.Type("\r");
+  const Outcome end = door.Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 30);
+  const std::string users = Read("USERS.SYS");
+  EXPECT_EQ(users[test::kUsersSysUpdatedAt], 1);
+  EXPECT_EQ(test::LeAt(users, test::kUsersSysSecurityAt, 2), 30u);
+  EXPECT_EQ(Read("PCBOARD.SYS"), sysBefore);
   EXPECT_EQ(Result(), kUpgradedResult);
 }
 
@@ -504,6 +534,43 @@ TEST_F(DropCall, AnIncompleteDropCommandShowsItsUsage) {
   EXPECT_EQ(end.code, 99);
   const std::string shown = board.dir.Read("stderr.txt");
   EXPECT_NE(shown.find("Usage:   QUIZGATE --drop DROP_DIR CONFIG_FILE [LOCAL]"), npos) << shown;
+}
+
+// ---- qgset check on the drop directory ----
+
+TEST_F(DropCall, QgsetCheckSaysWhatTheDoorWouldFindAndDo) {
+  board.dir.Write("node1/DOOR.SYS", test::JoinLines(test::DoorSysLines()));
+  e2e::OutputFile out(board.dir.File("stdout.txt"));
+  auto check = [&] {
+    e2e::Process qgset({QG_BINARY_DIR "/qgset", "check", "--drop", Drop(""), "QUIZ.CFG"},
+                       e2e::Stdio{-1, out.fd(), err.fd()});
+    return qgset.Wait();
+  };
+  Outcome end = check();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 0) << out.Text();
+  EXPECT_NE(
+      out.Text().find("OK " + Drop("DOOR.SYS") +
+                      ": DOOR.SYS: John Doe, security level 10, 60 minutes left, no expiry\n"),
+      npos)
+      << out.Text();
+  EXPECT_NE(out.Text().find("OK " + Drop("") + ": the caller's line: standard input and output\n"),
+            npos)
+      << out.Text();
+
+  std::vector<std::string> bad = test::DoorSysLines();
+  bad[18] = "soon";
+  board.dir.Write("node1/DOOR.SYS", test::JoinLines(bad));
+  ::lseek(out.fd(), 0, SEEK_SET);
+  ::ftruncate(out.fd(), 0);
+  end = check();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 1);
+  EXPECT_NE(out.Text().find("ERROR " + Drop("DOOR.SYS") +
+                            ": line 19 (minutes left) is not a number: \"soon\"\n"),
+            npos)
+      << out.Text();
+  EXPECT_EQ(Read("DOOR.SYS"), test::JoinLines(bad)) << "the check changes nothing";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "bridge/drop_command.h"
 #include "dosfile/dos_errors.h"
 #include "dosfile/shared_files.h"
 #include "qgset/build.h"
@@ -28,6 +29,7 @@ int Usage(std::ostream& err, const std::string& complaint) {
   err << "qgset: " << complaint << "\n"
       << "Usage: qgset build SOURCE.toml [-o OUTPUT] | qgset dump FILE.DTA|FILE.MNU\n"
       << "       qgset demo DIR | qgset check CONFIG_FILE SYSTEM_DIR\n"
+      << "       qgset check --drop DROP_DIR CONFIG_FILE\n"
       << "Try qgset --help.\n";
   return kQgsetUsage;
 }
@@ -170,8 +172,13 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 }
 
 int RunCheck(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (auto exit = OperandsOrExit(args, 2, CheckHelp(), out, err)) return *exit;
-  const std::vector<SetupFinding> findings = CheckSetup(args[1], args[2]);
+  // The drop form names the drop directory as the door's command line does.
+  const bool drop = args.size() > 1 && args[1] == drop::kDropOption;
+  std::vector<std::string> operands = args;
+  if (drop) operands.erase(operands.begin() + 1);
+  if (auto exit = OperandsOrExit(operands, 2, CheckHelp(), out, err)) return *exit;
+  const std::vector<SetupFinding> findings =
+      drop ? CheckDropSetup(operands[1], operands[2]) : CheckSetup(operands[1], operands[2]);
   for (const SetupFinding& f : findings) out << FindingLine(f) << "\n";
   return HasError(findings) ? kQgsetInputErrors : kQgsetDone;
 }

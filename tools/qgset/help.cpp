@@ -39,7 +39,8 @@ TOML source, and prints the source of an existing file.
   dump    prints the TOML source of a file; building it again gives a file the door
           reads the same (the same bytes for a file that qgset built)
   demo    writes a small, complete sample board into DIR
-  check   looks over an installation of the door without changing anything
+  check   looks over an installation of the door without changing anything; with
+          --drop DROP_DIR CONFIG_FILE, one on a Linux board's drop directory
 
 Example source:
 
@@ -217,6 +218,7 @@ still holds together.
 
 std::string_view CheckHelp() {
   return R"(Usage: qgset check CONFIG_FILE SYSTEM_DIR
+       qgset check --drop DROP_DIR CONFIG_FILE
 
 Looks over an installation as the door would meet it, with the same two names as the
 door's command line, run in the directory the door starts in and with the environment
@@ -232,6 +234,13 @@ the directories of the answer files; the environment variables that %PCBNODE%,
 %PCBDRIVE% and %PCBDIR% need; the upgrade log's directory writable; CARD.CAN when a set
 asks a card number; configuration lines longer than their width (an error where the
 cut changes a file name or a number, a warning where it only shortens a text).
+
+With --drop, for a door that a Linux board starts on its drop directory (quizgate --drop),
+the drop directory takes the place of PCBoard's files: what it holds (PCBOARD.SYS with
+USERS.SYS, DOOR.SYS or DOOR32.SYS) and the caller it describes, or what is wrong with it;
+the caller's line the door would use (COMDEV as set now, else the drop file's); where the
+caller's new values go back; and whether the directory can be written. A directory
+without a drop file between calls is a warning.
 
 Each finding is one line: ERROR, WARNING or OK, the file (with :LINE or record N), and
 what was found; a file that cannot be opened has where it was looked for on this machine

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <set>
 #include <span>
 
+#include "bridge/drop_bridge.h"
 #include "control/door_config.h"
 #include "dosfile/door_flags.h"
 #include "dosfile/dos_errors.h"
@@ -25,6 +27,7 @@
 #include "questionnaire/question_files.h"
 #include "questionnaire/questionnaire_state.h"
 #include "terminal/display_files.h"
+#include "terminal/telnet_line.h"
 #include "util/clock.h"
 #include "util/control_chars.h"
 #include "util/numbers.h"
@@ -157,16 +160,22 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 
 class SetupCheck {
  public:
-  SetupCheck(std::string_view configFile, std::string_view systemDir)
+  // drop: the board's drop directory the door is started on instead of PCBoard's files.
+  SetupCheck(std::string_view configFile, std::string_view systemDir, DropBridge* drop = nullptr)
       : configFile_(configFile),
         systemDir_(DosNameCase(systemDir)),
+        drop_(drop),
         files_(clock_, &silent_),
         config_(upgrade_) {}
 
   std::vector<SetupFinding> Run() {
     const bool configRead = ReadConfig();
-    CheckBoardFiles();
-    CheckDoorInfo();
+    if (drop_ != nullptr) {
+      CheckDropDirectory();
+    } else {
+      CheckBoardFiles();
+      CheckDoorInfo();
+    }
     if (!configRead) return findings_;
     CheckCurrentDirectory();
     CheckUpgradeLog();
@@ -301,6 +310,45 @@ class SetupCheck {
       return;
     }
     Add(Level::kOk, sys, caller + " is logged in (USERS record " + std::to_string(record) + ")");
+  }
+
+  // --- a board's drop directory ---
+
+  // What the door would find there and do with it. Between calls a board may have left no
+  // drop file, so a directory without one is no error of the installation.
+  void CheckDropDirectory() {
+    const std::string& dir = drop_->command().dir;
+    if (const std::optional<drop::DropFault>& fault = drop_->fault()) {
+      const bool betweenCalls =
+          !drop_->kind() && fault->file == dir && std::filesystem::is_directory(dir);
+      Add(betweenCalls ? Level::kWarning : Level::kError, fault->file,
+          fault->what + (betweenCalls ? ": the board writes one for each call; a door started "
+                                        "now ends with 99"
+                                      : ""));
+      return;
+    }
+    const drop::DropCaller& c = drop_->caller();
+    Add(Level::kOk, drop_->files().first,
+        drop::KindName(*drop_->kind()) + ": " + c.fullName + ", security level " +
+            std::to_string(c.security) + ", " + std::to_string(c.minutesLeft) + " minutes left, " +
+            (c.expiry == "000000" ? "no expiry" : "expires " + drop::IsoDate(c.expiry)));
+    Add(Level::kOk, dir, "the caller's line: " + LineDescription(drop_->CallerLine()));
+    for (const auto& [path, what] : drop_->WriteBackPlan()) Add(Level::kOk, path, what);
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+      Add(Level::kError, dir,
+          "cannot be written: the caller's new values would not reach the board");
+    }
+  }
+
+  static std::string LineDescription(const std::string& line) {
+    if (line.empty()) return "the caller is at the node (a local call)";
+    std::string_view name = line;
+    const bool telnet = name.starts_with(kTelnetPrefix);
+    if (telnet) name.remove_prefix(kTelnetPrefix.size());
+    std::string what = name == "stdio"           ? "standard input and output"
+                       : name.starts_with("fd:") ? "descriptor " + std::string(name.substr(3))
+                                                 : std::string(name);
+    return telnet ? what + ", speaking telnet" : what;
   }
 
   void CheckVersion(const std::string& dat, const std::string& version) {
@@ -585,6 +633,7 @@ class SetupCheck {
 
   std::string configFile_;
   std::string systemDir_;
+  DropBridge* drop_;
   ManualClock clock_;
   SilentText silent_;
   FileLayer files_;
@@ -616,6 +665,12 @@ bool HasError(const std::vector<SetupFinding>& findings) {
 
 std::vector<SetupFinding> CheckSetup(std::string_view configFile, std::string_view systemDir) {
   return SetupCheck(configFile, systemDir).Run();
+}
+
+std::vector<SetupFinding> CheckDropSetup(std::string_view dropDir, std::string_view configFile) {
+  DropBridge drop(drop::DropCommand{std::string(dropDir), std::string(configFile), false, true},
+                  false);
+  return SetupCheck(configFile, dropDir, &drop).Run();
 }
 
 }  // namespace qg

@@ -25,4 +25,9 @@ bool HasError(const std::vector<SetupFinding>& findings);
 // sets, CARD.CAN, the work log) are looked for in the current directory, the door's own.
 std::vector<SetupFinding> CheckSetup(std::string_view configFile, std::string_view systemDir);
 
+// The same for a door started on a board's drop directory (quizgate --drop DROP_DIR
+// CONFIG_FILE): what the directory holds, the caller's line, and where the results go back,
+// in place of PCBoard's files.
+std::vector<SetupFinding> CheckDropSetup(std::string_view dropDir, std::string_view configFile);
+
 }  // namespace qg

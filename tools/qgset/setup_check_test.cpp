@@ -20,6 +20,7 @@
 #include "qgset/commands.h"
 #include "qgset/demo_board.h"
 #include "support/case_name.h"
+#include "support/drop_fixtures.h"
 #include "support/scratch_dir.h"
 
 namespace qg {
@@ -351,14 +352,141 @@ TEST_F(DemoBoardTest, TheCheckChangesNothing) {
   EXPECT_EQ(Snapshot(root_), before);
 }
 
+// ---- a board's drop directory ----
+
+struct DropCheckCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // in the drop directory
+  std::string comdev;                                      // empty: unset
+  int status;
+  std::vector<std::string> expected;  // lines, "DIR" standing for the drop directory
+};
+
+class DropCheck : public DemoBoardTest, public ::testing::WithParamInterface<DropCheckCase> {
+ protected:
+  std::string Node() const { return (root_ / "node1").string(); }
+  int CheckDrop(std::vector<std::string>* lines) {
+    std::ostringstream out, err;
+    const int status = RunQgset({"check", "--drop", Node(), "QUIZGATE.CFG"}, out, err);
+    *lines = SplitLines(out.str(), "\n");
+    return status;
+  }
+};
+
+// The drop directory takes the place of PCBoard's files: what it holds, the caller's line and
+// where the results go; the rest of the installation is checked as ever.
+TEST_P(DropCheck, SaysWhatItFoundAndWhatTheDoorWouldDo) {
+  const DropCheckCase& c = GetParam();
+  fs::create_directories(Node());
+  for (const auto& [name, bytes] : c.files) WriteFile(fs::path(Node()) / name, bytes);
+  if (c.comdev.empty()) {
+    ::unsetenv("COMDEV");
+  } else {
+    ::setenv("COMDEV", c.comdev.c_str(), 1);
+  }
+  const auto before = Snapshot(root_);
+  std::vector<std::string> lines;
+  EXPECT_EQ(CheckDrop(&lines), c.status) << Joined(lines);
+  for (std::string want : c.expected) {
+    const std::size_t at = want.find("DIR");
+    if (at != std::string::npos) want.replace(at, 3, Node());
+    EXPECT_TRUE(HasLineStarting(lines, want)) << want << "\n" << Joined(lines);
+  }
+  EXPECT_FALSE(HasLineStarting(lines, "OK C:\\PCB")) << "PCBoard's files are not looked for";
+  EXPECT_TRUE(HasLineStarting(lines, "OK CARD.CAN")) << Joined(lines);
+  EXPECT_EQ(Snapshot(root_), before) << "the check changes nothing";
+  ::unsetenv("COMDEV");
+}
+
+std::string DoorSysText(int line, const std::string& value) {
+  std::vector<std::string> lines = test::DoorSysLines();
+  lines[static_cast<std::size_t>(line) - 1] = value;
+  return test::JoinLines(lines);
+}
+
+const std::vector<DropCheckCase> kDropChecks = {
+    {"DoorSysOnStandardIo",
+     {{"DOOR.SYS", test::JoinLines(test::DoorSysLines())}},
+     "",
+     0,
+     {"OK DIR/DOOR.SYS: DOOR.SYS: John Doe, security level 10, 60 minutes left, no expiry",
+      "OK DIR: the caller's line: standard input and output",
+      "OK DIR/DOOR.SYS: gets lines 15 (security level), 18 and 19 (seconds and minutes left) "
+      "and 25 (expiry); line 23 holds no list of conference numbers",
+      "OK DIR/QGRESULT.TXT: is written"}},
+    {"DoorSysWithAConferenceList",
+     {{"DOOR.SYS", DoorSysText(23, "1,2")}},
+     "",
+     0,
+     {"OK DIR/DOOR.SYS: gets lines 15 (security level), 18 and 19 (seconds and minutes left), 23 "
+      "(the conferences the door adds) and 25 (expiry)"}},
+    {"ComdevNamesTheLine",
+     {{"DOOR.SYS", DoorSysText(25, "01/14/93")}},
+     "/dev/ttyS1",
+     0,
+     {"OK DIR/DOOR.SYS: DOOR.SYS: John Doe, security level 10, 60 minutes left, expires "
+      "1993-01-14",
+      "OK DIR: the caller's line: /dev/ttyS1"}},
+    {"SynchronetsPair",
+     {{"PCBOARD.SYS", test::SyncPcboardSysBytes({})}, {"USERS.SYS", test::SyncUsersSysBytes({})}},
+     "",
+     0,
+     {"OK DIR/PCBOARD.SYS: PCBOARD.SYS with USERS.SYS: JOHN DOE, security level 10",
+      "OK DIR/USERS.SYS: gets the updated flag (byte 39), the security level (145) and the "
+      "expiry day (222)",
+      "OK DIR/PCBOARD.SYS: is written back as for PCBoard"}},
+    {"Door32TelnetSocket",
+     {{"door32.sys", test::JoinLines(test::Door32Lines(2, 7))}},
+     "",
+     0,
+     {"OK DIR/door32.sys: DOOR32.SYS: John Doe",
+      "OK DIR: the caller's line: descriptor 7, speaking telnet",
+      "OK DIR/MODUSER.DAT: is written with the security level (line 2) and the expiry (line 8)"}},
+    {"Door32Local",
+     {{"DOOR32.SYS", test::JoinLines(test::Door32Lines(0, 0))}},
+     "",
+     0,
+     {"OK DIR: the caller's line: the caller is at the node (a local call)"}},
+    {"DoorSysLocal",
+     {{"DOOR.SYS", DoorSysText(1, "COM0:")}},
+     "",
+     0,
+     {"OK DIR: the caller's line: the caller is at the node (a local call)"}},
+    {"ComdevOverridesALocalDropFile",
+     {{"DOOR.SYS", DoorSysText(1, "COM0:")}},
+     "stdio",
+     0,
+     {"OK DIR: the caller's line: standard input and output"}},
+    {"NoDropFileBetweenCalls",
+     {},
+     "",
+     0,
+     {"WARNING DIR: holds no drop file (PCBOARD.SYS with USERS.SYS, DOOR.SYS or DOOR32.SYS): "
+      "the board writes one for each call"}},
+    {"ABadDoorSys",
+     {{"DOOR.SYS", DoorSysText(15, "high")}},
+     "",
+     1,
+     {"ERROR DIR/DOOR.SYS: line 15 (security level) is not a number: \"high\""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(DropDirectories, DropCheck, ::testing::ValuesIn(kDropChecks),
+                         test::CaseName());
+
 struct UsageCase {
   std::vector<std::string> args;
 };
 
 TEST(SetupCommandsTest, WrongOperandsAreAUsageError) {
   const std::vector<UsageCase> cases = {
-      {{"check"}}, {{"check", "QUIZGATE.CFG"}}, {{"check", "A", "B", "C"}},
-      {{"demo"}},  {{"demo", "A", "B"}},        {{"check", "-x", "A"}},
+      {{"check"}},
+      {{"check", "QUIZGATE.CFG"}},
+      {{"check", "A", "B", "C"}},
+      {{"demo"}},
+      {{"demo", "A", "B"}},
+      {{"check", "-x", "A"}},
+      {{"check", "--drop", "NODE"}},
+      {{"check", "--drop", "A", "B", "C"}},
   };
   for (const UsageCase& c : cases) {
     std::ostringstream out, err;
