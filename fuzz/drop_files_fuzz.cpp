@@ -70,7 +70,7 @@ void Pair(const std::string& sys, const std::string& users) {
   const std::string back = qg::drop::UsersSysWriteBack(pair, copy);
   if (back.size() != users.size()) abort();
   for (std::size_t i = 0; i < back.size(); ++i) {
-    if (back[i] != users[i] && i != qg::drop::users_sys::kUpdated.offset) abort();
+    if (back[i] != users[i] && i != qg::UsersSys::Header::kUpdatedFlag.offset) abort();
   }
 }
 
