@@ -11,10 +11,19 @@ namespace {
 // A sequence longer than this is no colour or cursor code of the door's; it goes out as it is.
 constexpr std::size_t kLongestRead = 32;
 
+// 0x90, 0x98, 0x9B, 0x9D, 0x9E, 0x9F: to the PC character set letters like any other, but a
+// terminal that reads 8-bit controls starts a sequence or a string with them.
+constexpr bool MayStartSequence(unsigned char c) {
+  return c == 0x90 || c == 0x98 || c == 0x9B || c == 0x9D || c == 0x9E || c == 0x9F;
+}
+
 // The bytes of a text that are more than a character to draw.
 constexpr std::array<bool, 256> kLookedAt = [] {
   std::array<bool, 256> looked{};
   looked[kEsc] = looked[kBel] = looked[kBackspace] = looked[kCr] = looked[kFf] = true;
+  for (int c = 0x80; c < 0xA0; ++c) {
+    looked[static_cast<std::size_t>(c)] = MayStartSequence(static_cast<unsigned char>(c));
+  }
   return looked;
 }();
 
@@ -186,6 +195,8 @@ void LeanLine::TakeText(char c, std::string& out) {
       SendPen(out);
       out += c;
       cleared_ = false;
+      // Where the byte began a sequence, what it does to the pen is not known.
+      if (MayStartSequence(static_cast<unsigned char>(c))) Unknown();
       return;
   }
 }

@@ -107,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"AParameterAbove255IsNotRead",
                    {"\x1b[0mA", "\x1b[300mB", "\x1b[0mC"},
                    "\x1b[0mA\x1b[300mB\x1b[0mC"},
+        FilterCase{"ALetterThatSomeTerminalsReadAsASequenceMakesTheColourUnknown",
+                   {"\x1b[0mA", "\x9b", "\x1b[0mB", "\x81\x1b[0mC"},
+                   "\x1b[0mA\x9b\x1b[0mB\x81"
+                   "C"},
         FilterCase{"EmptyParametersAreResets",
                    {"\x1b[0;1;31mA", "\x1b[;31mB"},
                    "\x1b[0;1;31mA\x1b[0;31mB"}),
