@@ -164,6 +164,8 @@ TEST_F(LeanLine, TheDemoCallLooksTheSameInFewerBytes) {
     }
   }
 
+  RecordProperty("lean_bytes", static_cast<int>(lean.received.size()));
+  RecordProperty("exact_bytes", static_cast<int>(exact.received.size()));
   // At least 35% fewer bytes for the whole call.
   EXPECT_LE(lean.received.size() * 100, exact.received.size() * 65)
       << lean.received.size() << " bytes lean, " << exact.received.size() << " exact";
