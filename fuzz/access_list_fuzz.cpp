@@ -18,11 +18,6 @@
 
 namespace {
 
-class SilentText final : public qg::DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
-
 const std::string& ListFile() {
   static const qg::test::ScratchDir scratch("fuzz-access");
   static const std::string path = scratch.File("ACCESS.LST");
@@ -50,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               static_cast<std::streamsize>(size - 2 - nameLength));
   }
   qg::ManualClock clock;
-  SilentText silent;
+  qg::SilentText silent;
   qg::FileLayer files(clock, &silent);
   qg::SettingsReader reader(files, [](std::string_view) { abort(); });
   reader.commentChar = comment;

@@ -22,11 +22,6 @@
 
 namespace {
 
-class SilentText final : public qg::DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
-
 class CountingReporter final : public qg::ErrorReporter {
  public:
   bool ReportError(std::string_view, char) override { return errorCode == 0; }
@@ -52,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   qg::ManualClock clock;
-  SilentText silent;
+  qg::SilentText silent;
   qg::FileLayer files(clock, &silent);
   qg::DoorFlags flags;
   qg::DoorState state;

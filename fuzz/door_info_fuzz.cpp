@@ -23,11 +23,6 @@
 
 namespace {
 
-class SilentText final : public qg::DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
-
 const std::string& WorkDir() {
   static const qg::test::ScratchDir scratch("fuzz-sys");
   static const std::string dir = [] {
@@ -55,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   qg::ManualClock clock;
-  SilentText silent;
+  qg::SilentText silent;
   qg::FileLayer files(clock, &silent);
   qg::MessageParams params;
   bool logoff = false;

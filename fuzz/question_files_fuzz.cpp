@@ -25,11 +25,6 @@
 
 namespace {
 
-class NoText final : public qg::DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
-
 class QuietFatal final : public qg::FatalHooks {};
 
 class NoReports final : public qg::ErrorReporter {
@@ -62,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   qg::ManualClock clock;
-  NoText text;
+  qg::SilentText text;
   qg::FileLayer files(clock, &text);
   qg::MessageParams params;
   qg::DoorFlags flags;

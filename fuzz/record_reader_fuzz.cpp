@@ -18,11 +18,6 @@
 
 namespace {
 
-class NoText final : public qg::DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
-
 const std::string& FuzzFile() {
   static const qg::test::ScratchDir scratch("fuzz-records");
   static const std::string path = scratch.File("NODES.DAT");
@@ -45,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
   }
   qg::ManualClock clock;
-  NoText text;
+  qg::SilentText text;
   qg::FileLayer files(clock, &text);
   qg::RecordReader reader(files);
   if (!reader.Open(FuzzFile(), recordsPerBlock, recordSize)) std::abort();

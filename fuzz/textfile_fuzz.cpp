@@ -19,11 +19,6 @@
 
 namespace {
 
-class NoText final : public qg::DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
-
 const std::string& FuzzFile() {
   static const qg::test::ScratchDir scratch("fuzz-textfile");
   static const std::string path = scratch.File("TEXT.TXT");
@@ -47,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
   }
   qg::ManualClock clock;
-  NoText text;
+  qg::SilentText text;
   qg::FileLayer files(clock, &text);
 
   std::size_t readable = content.find('\x1a');

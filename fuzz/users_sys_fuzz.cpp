@@ -18,11 +18,6 @@
 
 namespace {
 
-class Silent final : public qg::DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
-
 // The run's own file, in a directory removed when the run ends.
 const std::string& ScratchFile() {
   static const qg::test::ScratchDir scratch("fuzz-users-sys");
@@ -42,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   qg::ManualClock clock;
-  Silent silent;
+  qg::SilentText silent;
   qg::FileLayer files(clock, &silent);
   qg::UsersSys sys;
   const std::int16_t code = sys.ReadUsersSys(files, ScratchFile());

@@ -52,7 +52,7 @@ class ConfigLoaderTest : public ::testing::Test {
  public:
   test::ScratchWorkDir dir_{"config"};
   ManualClock clock_;
-  controltest::QuietText quiet_;
+  SilentText quiet_;
   FileLayer files_{clock_, &quiet_};
   DoorFlags flags_;
   DoorState state_;

@@ -1,6 +1,6 @@
 #pragma once
-// Shared pieces of the door-control tests: a quiet debug text, an error reporter that records
-// what it is given, and configuration lines as a file holds them.
+// Shared pieces of the door-control tests: an error reporter that records what it is given, and
+// configuration lines as a file holds them.
 
 #include <cstdint>
 #include <string>
@@ -17,11 +17,6 @@ namespace qg::controltest {
 
 using test::RecordingReporter;
 using test::Reported;
-
-class QuietText final : public DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
 
 // Lines joined with CR LF (each line ended).
 inline std::string CrLfLines(const std::vector<std::string>& lines) {

@@ -23,11 +23,6 @@
 namespace qg {
 namespace {
 
-class QuietDebugText : public DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
-
 class LoggingHooks : public FatalHooks {
  public:
   void ShowAndLog(std::string_view text, bool) override { logged.emplace_back(text); }
@@ -51,7 +46,7 @@ class ErrorReportTest : public ::testing::Test {
   test::ScratchDir dir_;
   char oldDir_[4096] = {};
   ManualClock clock_{{1992, 7, 4, 9, 3, 0, 0}};
-  QuietDebugText debug_;
+  SilentText debug_;
   FileLayer files_{clock_, &debug_};
   MessageParams params_;
   bool logoff_ = false;
@@ -178,7 +173,7 @@ TEST_F(ErrorReportTest, EntriesOfTwoNodesNeverInterleave) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       ManualClock clock{{1992, 7, 4, 9, 3, 0, 0}};
-      QuietDebugText debug;
+      SilentText debug;
       FileLayer files(clock, &debug);
       MessageParams params;
       bool logoff = false, logged = false;

@@ -38,6 +38,12 @@ class StandardErrorText final : public DebugText {
   void WriteLine(std::string_view line) override;
 };
 
+// A debug text that goes nowhere: for a tool that reports in its own words.
+class SilentText final : public DebugText {
+ public:
+  void WriteLine(std::string_view) override {}
+};
+
 // The services of higher layers the file layer calls. Defaults: ShowAndLog does nothing,
 // WriteLocal writes to standard error.
 class FileLayerHooks {

@@ -49,12 +49,7 @@ class AnswerTypes : public ::testing::TestWithParam<TypeCase> {};
 TEST_P(AnswerTypes, AcceptanceAndEffects) {
   const TypeCase& c = GetParam();
   QuizRig t;
-  QuestionFixture q;
-  q.question = "QUESTION?";
-  q.type = c.type;
-  q.min = c.min;
-  q.max = c.max;
-  q.parameter = c.parameter;
+  QuestionFixture q = Asking("QUESTION?", c.type, c.min, c.max, c.parameter);
   q.upgrade = c.upgradeFlag;
   q.branch = c.branchFlag;
   t.SetQuestion(q);
@@ -156,12 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AskQuestion, ParameterIsUpperCasedInTheRecord) {
   QuizRig t;
-  QuestionFixture q;
-  q.question = "COLOUR?";
-  q.type = "W";
-  q.min = "1";
-  q.max = "9";
-  q.parameter = "Red";
+  QuestionFixture q = Asking("COLOUR?", "W", "1", "9", "Red");
   t.SetQuestion(q);
   t.Answers({"blue"});
   t.quiz.AskQuestion();
@@ -173,11 +163,7 @@ TEST(AskQuestion, ParameterIsUpperCasedInTheRecord) {
 // characters typed.
 TEST(AskQuestion, TemplateShowsMinAndMaxAndReadsOneMore) {
   QuizRig t;
-  QuestionFixture q;
-  q.question = "NAME?";
-  q.type = "B";
-  q.min = "3";
-  q.max = "8";
+  QuestionFixture q = Asking("NAME?", "B", "3", "8");
   t.SetQuestion(q);
   t.Answers({"abcdefghijkl"});
   t.quiz.AskQuestion();
@@ -228,11 +214,7 @@ class TenthAnswer : public ::testing::TestWithParam<TenthCase> {};
 TEST_P(TenthAnswer, EndsTheCall) {
   const TenthCase& c = GetParam();
   QuizRig t;
-  QuestionFixture q;
-  q.question = "WORD?";
-  q.type = "B";
-  q.min = "3";
-  q.max = "9";
+  QuestionFixture q = Asking("WORD?", "B", "3", "9");
   t.SetQuestion(q);
   t.state.workLogHeaderPending = false;
   t.Answers(c.answers);
@@ -254,11 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AskQuestion, LostCarrierEndsTheAttemptsAndRecordsNothing) {
   QuizRig t;
-  QuestionFixture q;
-  q.question = "WORD?";
-  q.type = "B";
-  q.min = "3";
-  q.max = "9";
+  QuestionFixture q = Asking("WORD?", "B", "3", "9");
   q.comment = "~";
   q.type = "B1";
   t.SetQuestion(q);
@@ -288,12 +266,7 @@ class CommentStorage : public ::testing::TestWithParam<CommentCase> {};
 TEST_P(CommentStorage, AnswerGoesIntoTheCommentField) {
   const CommentCase& c = GetParam();
   QuizRig t;
-  QuestionFixture q;
-  q.question = "TELL US?";
-  q.type = c.type;
-  q.min = "1";
-  q.max = "40";
-  q.parameter = "V";
+  QuestionFixture q = Asking("TELL US?", c.type, "1", "40", "V");
   t.SetQuestion(q);
   t.Answers({c.answer});
   t.quiz.AskQuestion();
@@ -318,11 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AskQuestion, TypeU6IsAcceptedAtOnce) {
   QuizRig t;
-  QuestionFixture q;
-  q.question = "ANYTHING?";
-  q.type = "U6";
-  q.min = "1";
-  q.max = "20";
+  QuestionFixture q = Asking("ANYTHING?", "U6", "1", "20");
   t.SetQuestion(q);
   t.Answers({"words"});
   t.quiz.AskQuestion();
@@ -435,12 +404,7 @@ TEST_P(AnswerList, LineInAnswerOrAnswerInLine) {
   QuizRig t;
   const std::string list = "red\r\n\r\nGreen Sea\r\n";
   WriteBytes("COLORS.LST", std::vector<std::uint8_t>(list.begin(), list.end()));
-  QuestionFixture q;
-  q.question = "COLOUR?";
-  q.type = "L";
-  q.min = "1";
-  q.max = "20";
-  q.parameter = c.parameter;
+  QuestionFixture q = Asking("COLOUR?", "L", "1", "20", c.parameter);
   q.upgrade = true;
   t.SetQuestion(q);
   t.Answers({c.answer});
@@ -461,12 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, AnswerList,
 
 TEST(CheckAnswerList, ExtensionAtTheStartIsNotTheExtension) {
   QuizRig t;
-  QuestionFixture q;
-  q.type = "L";
-  q.min = "1";
-  q.max = "9";
-  q.parameter = ".LST";
-  q.question = "Q?";
+  QuestionFixture q = Asking("Q?", "L", "1", "9", ".LST");
   t.SetQuestion(q);
   t.Answers({"a"});
   t.quiz.AskQuestion();
@@ -476,12 +435,7 @@ TEST(CheckAnswerList, ExtensionAtTheStartIsNotTheExtension) {
 // The answer counts as acceptable, but the failure stops the questionnaire after this step.
 TEST(CheckAnswerList, MissingListIsReportedAndClearsNoFailure) {
   QuizRig t;
-  QuestionFixture q;
-  q.type = "L";
-  q.min = "1";
-  q.max = "9";
-  q.parameter = "NOLIST";
-  q.question = "Q?";
+  QuestionFixture q = Asking("Q?", "L", "1", "9", "NOLIST");
   t.SetQuestion(q);
   t.Answers({"a"});
   t.quiz.AskQuestion();
@@ -520,12 +474,7 @@ TEST_P(Choices, FirstMatchInFileOrder) {
   any.upgrade = true;
   any.values[0] = "200";
   WriteChoiceFile("COLORS.MNU", {red, blue, any});
-  QuestionFixture q;
-  q.question = "COLOUR?";
-  q.type = "M";
-  q.min = "1";
-  q.max = "20";
-  q.parameter = "colors";
+  QuestionFixture q = Asking("COLOUR?", "M", "1", "20", "colors");
   q.upgrade = true;
   q.values[0] = "999";
   t.SetQuestion(q);
@@ -546,12 +495,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Choices,
 
 TEST(CheckChoices, MissingChoiceFileIsReportedOnceAndAccepted) {
   QuizRig t;
-  QuestionFixture q;
-  q.question = "COLOUR?";
-  q.type = "M";
-  q.min = "1";
-  q.max = "20";
-  q.parameter = "NOMENU";
+  QuestionFixture q = Asking("COLOUR?", "M", "1", "20", "NOMENU");
   t.SetQuestion(q);
   t.Answers({"red"});
   t.quiz.AskQuestion();
@@ -568,12 +512,7 @@ TEST(CheckChoices, ChoiceBranchComesFromTheChoice) {
   go.branch = true;
   go.target = "OTHER";
   WriteChoiceFile("WAYS.MNU", {go});
-  QuestionFixture q;
-  q.question = "WHERE?";
-  q.type = "M";
-  q.min = "1";
-  q.max = "20";
-  q.parameter = "WAYS";
+  QuestionFixture q = Asking("WHERE?", "M", "1", "20", "WAYS");
   t.SetQuestion(q);
   t.Answers({"go"});
   t.quiz.AskQuestion();
@@ -590,12 +529,7 @@ namespace {
 TEST(CardAnswerCapture, TheEchoReachesTheCaptureFileMaskedAndTheCallerAsTyped) {
   QuizRig t;
   t.r.host.captureOpen = true;
-  QuestionFixture q;
-  q.question = "YOUR CARD NUMBER?";
-  q.type = "V";
-  q.min = "13";
-  q.max = "19";
-  q.parameter = "VM";
+  QuestionFixture q = Asking("YOUR CARD NUMBER?", "V", "13", "19", "VM");
   t.SetQuestion(q);
   t.Answers({"4111 1111 1111 1111"});
   t.quiz.AskQuestion();
@@ -610,11 +544,7 @@ TEST(CardAnswerCapture, TheEchoReachesTheCaptureFileMaskedAndTheCallerAsTyped) {
 TEST(CardAnswerCapture, OtherAnswersAreCapturedAsShown) {
   QuizRig t;
   t.r.host.captureOpen = true;
-  QuestionFixture q;
-  q.question = "YOUR PHONE?";
-  q.type = "D";
-  q.min = "7";
-  q.max = "13";
+  QuestionFixture q = Asking("YOUR PHONE?", "D", "7", "13");
   t.SetQuestion(q);
   t.Answers({"555-123-4567"});
   t.quiz.AskQuestion();

@@ -63,6 +63,18 @@ struct QuestionFixture {
   std::vector<std::uint8_t> flags;  // the conference flag bytes after the record
 };
 
+// A question of an answer type, with its lengths and parameter; the rest as a new record has it.
+inline QuestionFixture Asking(std::string question, std::string type, std::string min,
+                              std::string max, std::string parameter = "") {
+  QuestionFixture q;
+  q.question = std::move(question);
+  q.type = std::move(type);
+  q.min = std::move(min);
+  q.max = std::move(max);
+  q.parameter = std::move(parameter);
+  return q;
+}
+
 // 548 bytes.
 inline std::vector<std::uint8_t> QuestionBytes(const QuestionFixture& q) {
   std::vector<std::uint8_t> b(548, 0);

@@ -45,11 +45,6 @@ constexpr std::size_t kUserRecordSize = 400;
 constexpr std::string_view kAnswerTypes = "BCDGKLMNRUVWXZ";
 
 // The file layer's error lines and pauses are the door's; the check reports in its own lines.
-class SilentText final : public DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
-
 // ExpandNodeVars reports a missing variable through the door's error report; here it becomes
 // a finding.
 class CollectingReporter final : public ErrorReporter {
