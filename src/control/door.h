@@ -17,6 +17,7 @@
 #include "control/error_report.h"
 #include "control/main_flow.h"
 #include "control/screens.h"
+#include "control/upgrade_link.h"
 #include "control/upgrade_steps.h"
 #include "host/door_layer.h"
 #include "questionnaire/answer_file_services.h"
@@ -34,9 +35,6 @@ class Door;
 
 // Makes the access upgrade of a door (the door's own parts exist by then).
 using UpgradeFactory = std::function<std::unique_ptr<UpgradeSteps>(Door&)>;
-
-// The upgrade layer behind UpgradeSteps.
-std::unique_ptr<UpgradeSteps> MakeUpgradeSteps(Door& door);
 
 class Door {
  public:

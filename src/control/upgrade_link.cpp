@@ -2,6 +2,8 @@
 // or that of a drop directory), the computation, the confirmation and the upgrade log, each
 // wired to the door's records.
 
+#include "control/upgrade_link.h"
+
 #include <memory>
 #include <string>
 #include <string_view>

@@ -4,6 +4,9 @@
 // error in one line on the debug text followed by a three-second pause. Failures are reported
 // here, not acted on; callers decide (the fatal path turns them into fatal reports).
 //
+// FileLayer is written in two files: file_layer.cpp, and file_layer_copy.cpp for copying and
+// moving files.
+//
 // Sharing among door processes: every open is deny-none and takes no lock. A file is held
 // exclusively by another process when that process holds an fcntl write lock over the whole
 // file (offset 0, length 0, as AppendBlockLocked takes); opening or creating it then fails with

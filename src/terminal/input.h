@@ -5,6 +5,10 @@
 //
 // Keys come from four sources, in this order: the keys the sysop typed while output was sent
 // (typeAhead), the sysop's keystroke file, the local keyboard, and the caller's line.
+//
+// Input is written in four files: input.cpp (the object, the answers, the prompts and the page
+// pause), input_keys.cpp (one key), input_line_editor.cpp (the line editor) and
+// input_translate.cpp (the prompt translation file).
 
 #include <cstddef>
 #include <cstdint>
