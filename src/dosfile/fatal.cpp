@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "dosfile/debug_text.h"
 #include "dosfile/dos_names.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/open_handle.h"
@@ -25,14 +26,6 @@ void RunStep(Step&& step) noexcept {
   try {
     step();
   } catch (...) {
-  }
-}
-
-void WriteStandardError(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
   }
 }
 

@@ -20,15 +20,6 @@ namespace {
 constexpr std::string_view kOperationNames[] = {"OPEN",  "CREAT", "CLOSE", "TIMES", "READ",
                                                 "WRITE", "RSEEK", "LSEEK", "LOCK",  "UNLCK"};
 
-void WriteStandardError(std::string_view text) {
-  while (!text.empty()) {
-    ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 int AccessFlags(int mode) {
   switch (mode & 7) {
     case kOpenWrite:
@@ -59,12 +50,6 @@ int OpeningRefusal(int fd) {
 }
 
 }  // namespace
-
-void StandardErrorText::WriteLine(std::string_view line) {
-  std::string text(line);
-  text += '\n';
-  WriteStandardError(text);
-}
 
 void FileLayerHooks::WriteLocal(std::string_view text) {
   WriteStandardError(text);

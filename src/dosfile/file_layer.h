@@ -21,31 +21,13 @@
 #include <string>
 #include <string_view>
 
+#include "dosfile/debug_text.h"
+#include "dosfile/memory_block.h"
 #include "util/clock.h"
 
 namespace qg {
 
 class TextFile;
-
-// Where error reports and existence traces go: the local screen, or the capture file while
-// it is open. The sink adds its own line end and ignores its own failures.
-class DebugText {
- public:
-  virtual ~DebugText() = default;
-  virtual void WriteLine(std::string_view line) = 0;
-};
-
-// The debug text of a door without a console: standard error.
-class StandardErrorText final : public DebugText {
- public:
-  void WriteLine(std::string_view line) override;
-};
-
-// A debug text that goes nowhere: for a tool that reports in its own words.
-class SilentText final : public DebugText {
- public:
-  void WriteLine(std::string_view) override {}
-};
 
 // The services of higher layers the file layer calls. Defaults: ShowAndLog does nothing,
 // WriteLocal writes to standard error.
@@ -90,20 +72,6 @@ inline constexpr int kSeekEnd = 2;
 // before it and a sign allowed, nothing after it, at most 32767).
 inline constexpr int kDefaultRetryCount = 5;
 int RetryCountFromText(const char* text);
-
-// A memory block of dos_getmem: zero-filled, at most 65520 bytes; empty until taken.
-class MemoryBlock {
- public:
-  bool empty() const { return bytes_ == nullptr; }
-  std::uint8_t* data() { return bytes_.get(); }
-  const std::uint8_t* data() const { return bytes_.get(); }
-  std::size_t size() const { return size_; }
-
- private:
-  friend class FileLayer;
-  std::unique_ptr<std::uint8_t[]> bytes_;
-  std::size_t size_ = 0;
-};
 
 class FileLayer {
  public:

@@ -9,9 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dosfile/debug_text.h"
 #include "dosfile/shared_files.h"
 #include "dosfile/text_file.h"
 #include "host/input_filter.h"
+#include "host/signalled_line_device.h"
 #include "terminal/com_port.h"
 #include "util/control_chars.h"
 #include "util/dates.h"
@@ -33,14 +35,6 @@ std::string EnvText(const char* name) {
 bool ExactLineWanted(std::string value) {
   for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return value == "EXACT";
-}
-
-void WriteStandardError(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 std::string CurrentDirectory() {

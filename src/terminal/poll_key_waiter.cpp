@@ -1,4 +1,4 @@
-#include "terminal/key_waiter.h"
+#include "terminal/poll_key_waiter.h"
 
 #include <poll.h>
 

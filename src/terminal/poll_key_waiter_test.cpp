@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "terminal/console.h"
-#include "terminal/key_waiter.h"
 #include "terminal/line_device.h"
+#include "terminal/poll_key_waiter.h"
 #include "terminal/serial_line.h"
 #include "util/clock.h"
 
