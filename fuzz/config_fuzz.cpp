@@ -11,10 +11,10 @@
 
 #include "control/config_loader.h"
 #include "control/door_config.h"
-#include "control/door_state.h"
 #include "dosfile/door_flags.h"
 #include "dosfile/error_reporter.h"
 #include "dosfile/file_layer.h"
+#include "host/door_state.h"
 #include "host/user_record.h"
 #include "questionnaire/questionnaire_state.h"
 #include "support/scratch_dir.h"

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "control/door_state.h"
 #include "control/upgrade_steps.h"
 #include "dosfile/error_reporter.h"
 #include "host/door_layer.h"
+#include "host/door_state.h"
 #include "host/sysop_console.h"
 #include "questionnaire/questionnaire_state.h"
 #include "terminal/display_files.h"

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "control/door_config.h"
-#include "control/door_state.h"
 #include "dosfile/door_flags.h"
 #include "dosfile/error_reporter.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/text_file.h"
+#include "host/door_state.h"
 #include "host/user_record.h"
 #include "questionnaire/node_vars.h"
 #include "questionnaire/questionnaire_state.h"

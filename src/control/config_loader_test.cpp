@@ -9,7 +9,7 @@
 
 #include "control/control_rig_test.h"
 #include "control/door_config.h"
-#include "control/door_state.h"
+#include "host/door_state.h"
 #include "host/user_record.h"
 #include "questionnaire/questionnaire_state.h"
 #include "support/scratch_dir.h"

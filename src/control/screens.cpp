@@ -5,8 +5,8 @@
 #include <string>
 
 #include "control/door_config.h"
-#include "control/door_state.h"
 #include "dosfile/door_flags.h"
+#include "host/door_state.h"
 #include "questionnaire/node_vars.h"
 #include "terminal/display.h"
 #include "terminal/display_files.h"

@@ -7,7 +7,7 @@
 
 #include "control/control_rig_test.h"
 #include "control/door_config.h"
-#include "control/door_state.h"
+#include "host/door_state.h"
 #include "questionnaire/questionnaire_state.h"
 #include "support/input_rig.h"
 #include "terminal/display_files.h"
