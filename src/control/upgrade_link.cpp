@@ -27,18 +27,14 @@ class UpgradeLink final : public UpgradeSteps {
         usersSys_(door.bridge() != nullptr ? door.bridge()->usersSys() : ownUsersSys_),
         upgrade_(UpgradeLinks{door.host().flags(), door.quiz(), door.host().userRecord(),
                               door.host().doorInfo(), usersSys_, door.host().clock(),
-                              door.state().subscriptionExpired, door.state().securityOnEntry,
-                              door.state().newExpiryText}),
+                              door.state()}),
         confirmation_(ConfirmationLinks{
             door.host().flags(), door.quiz(), door.host().userRecord(), door.host().doorInfo(),
             door.host().display(), door.host().input(), door.displayFiles(),
             door.host().callerLog(), door.workLog(), door.reporter(), door.host().clock(),
-            door.host().startFields().localCall, door.state().showConfirmation,
-            door.state().logUserInfo, door.state().finalMessage, door.state().securityOnEntry,
-            door.state().expiryOnEntry, door.state().newExpiryText}),
+            door.host().startFields(), door.state()}),
         log_(UpgradeLogLinks{door.host().flags(), door.quiz(), door.workLog(), door.host().files(),
-                             door.reporter(), door.host().boardSettings(),
-                             door.state().workLogName}) {}
+                             door.reporter(), door.host().boardSettings(), door.state()}) {}
 
   void LocateUserFile() override {
     if (DropBridge* bridge = door_.bridge()) {

@@ -5,6 +5,8 @@
 #include "dosfile/door_flags.h"
 #include "host/caller_log.h"
 #include "host/door_info.h"
+#include "host/door_state.h"
+#include "host/start_fields.h"
 #include "host/user_record.h"
 #include "questionnaire/node_vars.h"
 #include "questionnaire/questionnaire_state.h"
@@ -27,14 +29,14 @@ constexpr std::int32_t kCreditPauseMs = 150;
 
 void Confirmation::ShowConfirmation(std::string& closingFile) {
   if (l_.flags.logoffRequested) return;
-  if (!l_.localCall) LogRegistration();
+  if (!l_.start.localCall) LogRegistration();
   l_.display.ClearScreen();
-  if (l_.showConfirmation) ShowNewValues();
+  if (l_.state.showConfirmation) ShowNewValues();
   l_.display.ClearScreen();
   ShowClosingFile(closingFile);
   ShowCredit();
-  if (l_.logUserInfo && l_.quiz.logEnabled && l_.quiz.logAnswers && !l_.flags.logoffRequested &&
-      !l_.flags.dialogFinished) {
+  if (l_.state.logUserInfo && l_.quiz.logEnabled && l_.quiz.logAnswers &&
+      !l_.flags.logoffRequested && !l_.flags.dialogFinished) {
     for (const std::string& line : UserRecordSection()) l_.workLog.WriteLine(line);
   }
 }
@@ -42,7 +44,7 @@ void Confirmation::ShowConfirmation(std::string& closingFile) {
 void Confirmation::LogRegistration() {
   l_.callerLog.ShowAndLog("Registered by QuizGate 3.12 at " + TimeText(l_.clock), false);
   l_.callerLog.ShowAndLog(
-      "Old Security    = " + WordText(l_.securityOnEntry) +
+      "Old Security    = " + WordText(l_.state.securityOnEntry) +
           "       New Security    = " + WordText(l_.user.Get(UserRecord::kSecurityLevel)),
       false);
 }
@@ -50,7 +52,7 @@ void Confirmation::LogRegistration() {
 void Confirmation::ShowNewValues() {
   l_.display.Show("$WHITE$");
   l_.display.GotoXY(2, 8);
-  l_.display.Show(l_.finalMessage);
+  l_.display.Show(l_.state.finalMessage);
   l_.display.Show("$CYAN$");
   ShowRow(10, "Your security level is           :  " +
                   WordText(l_.user.Get(UserRecord::kSecurityLevel)));
@@ -83,7 +85,7 @@ void Confirmation::ShowCredit() {
 
 std::string Confirmation::NewExpiry() const {
   if (l_.flags.usersSysMode)
-    return l_.newExpiryText == UserRecord::kNoExpiry ? "" : l_.newExpiryText.str();
+    return l_.state.newExpiryText == UserRecord::kNoExpiry ? "" : l_.state.newExpiryText.str();
   if (l_.flags.classicUserMode) {
     const std::string date = l_.user.Get(UserRecord::kExpirationDate);
     return date == UserRecord::kNoExpiry ? "" : date;
@@ -93,11 +95,11 @@ std::string Confirmation::NewExpiry() const {
 
 std::vector<std::string> Confirmation::UserRecordSection() const {
   std::vector<std::string> lines{std::string(kSectionTitle)};
-  if (l_.expiryOnEntry != UserRecord::kNoExpiry)
-    lines.push_back("C: Old expire date = " + ExpiryShown(l_.expiryOnEntry));
+  if (l_.state.expiryOnEntry != UserRecord::kNoExpiry)
+    lines.push_back("C: Old expire date = " + ExpiryShown(l_.state.expiryOnEntry));
   const std::string expiry = NewExpiry();
   if (!expiry.empty()) lines.push_back("C: New expire date = " + ExpiryShown(expiry));
-  lines.push_back("C: Old Security = " + WordText(l_.securityOnEntry));
+  lines.push_back("C: Old Security = " + WordText(l_.state.securityOnEntry));
   lines.push_back("C: New Security = " + WordText(l_.user.Get(UserRecord::kSecurityLevel)));
   lines.push_back("C: City, State = " + l_.user.Get(UserRecord::kCity));
   lines.push_back("C: Business Phone = " + l_.user.Get(UserRecord::kDataPhone));

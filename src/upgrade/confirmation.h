@@ -23,6 +23,8 @@ class ErrorReporter;
 class Input;
 class UserRecord;
 struct DoorFlags;
+struct DoorState;
+struct StartFields;
 struct QuestionnaireState;
 
 inline constexpr std::string_view kCreditLine =
@@ -40,14 +42,9 @@ struct ConfirmationLinks {
   WorkLog& workLog;
   ErrorReporter& reporter;
   Clock& clock;
-  // Door control's switches and values of the call.
-  const bool& localCall;  // the third command-line parameter is LOCAL
-  const bool& showConfirmation;
-  const bool& logUserInfo;
-  const Text<80>& finalMessage;
-  const std::uint16_t& securityOnEntry;
-  const Text<6>& expiryOnEntry;
-  const Text<6>& newExpiryText;
+  const StartFields& start;  // localCall
+  // The switches of the configuration, the final message and the caller's values on entry.
+  const DoorState& state;
 };
 
 class Confirmation {

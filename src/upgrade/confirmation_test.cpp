@@ -12,6 +12,8 @@
 #include "host/board_settings.h"
 #include "host/caller_log.h"
 #include "host/door_info.h"
+#include "host/door_state.h"
+#include "host/start_fields.h"
 #include "host/user_record.h"
 #include "questionnaire/questionnaire_state.h"
 #include "support/door_board.h"
@@ -75,6 +77,14 @@ std::vector<std::vector<Placed>> Screens(const std::string& stream) {
   return screens;
 }
 
+// A caller who came at level 10 with a registration to 12-15-92.
+DoorState CallerOnEntry() {
+  DoorState s;
+  s.securityOnEntry = 10;
+  s.expiryOnEntry = "921215";
+  return s;
+}
+
 struct ConfirmationTest : ::testing::Test {
   ConfirmationTest() {
     std::uint8_t* u = user.data();
@@ -112,18 +122,12 @@ struct ConfirmationTest : ::testing::Test {
   QuestionnaireState quiz;
   qg::WorkLog workLog{r.files};
   upgradetest::RecordingReporter reporter{r.flags};
-  bool localCall = false;
-  bool showConfirmation = true;
-  bool logUserInfo = true;
-  Text<80> finalMessage{"That's it.  All done!"};
-  std::uint16_t securityOnEntry = 10;
-  Text<6> expiryOnEntry{"921215"};
-  Text<6> newExpiryText{"000000"};
+  StartFields start;  // a remote call
+  DoorState state = CallerOnEntry();
   std::string closingFile = " ";
-  Confirmation confirmation{
-      ConfirmationLinks{r.flags, quiz, user, info, r.display, r.input, displayFiles, callerLog,
-                        workLog, reporter, r.clock, localCall, showConfirmation, logUserInfo,
-                        finalMessage, securityOnEntry, expiryOnEntry, newExpiryText}};
+  Confirmation confirmation{ConfirmationLinks{r.flags, quiz, user, info, r.display, r.input,
+                                              displayFiles, callerLog, workLog, reporter, r.clock,
+                                              start, state}};
 };
 
 TEST_F(ConfirmationTest, TheNewValuesOnTheirRowsThenTheCreditLine) {
@@ -167,13 +171,13 @@ TEST_F(ConfirmationTest, TwoCallerLogLinesExceptInALocalCall) {
   EXPECT_EQ(seen.find("Registered"), std::string::npos);  // not shown to the caller
 
   std::filesystem::remove(*board.callerLogPath);
-  localCall = true;
+  start.localCall = true;
   Confirm();
   EXPECT_FALSE(upgradetest::Exists(*board.callerLogPath));
 }
 
 TEST_F(ConfirmationTest, WithoutTheConfirmationScreenOnlyTheCreditLineIsShown) {
-  showConfirmation = false;
+  state.showConfirmation = false;
   confirmation.ShowConfirmation(closingFile);  // no Enter is asked for
   const std::string seen = r.Caller();
   const auto screens = Screens(seen);
@@ -204,7 +208,7 @@ TEST_F(ConfirmationTest, TheNewExpiryDateOfTheModeOnRow13AndInTheLog) {
     r.flags.usersSysMode = c.usersSys;
     r.flags.classicUserMode = c.classic;
     Put(user.data(), 185, 6, c.expirationDate);
-    newExpiryText = c.newExpiry;
+    state.newExpiryText = c.newExpiry;
     workLog.Close();
     std::filesystem::remove("LOG.TMP");
     workLog.Open("LOG.TMP");
@@ -266,7 +270,7 @@ TEST_F(ConfirmationTest, TheUserRecordSectionOfTheWorkLogWithoutThePassword) {
 }
 
 TEST_F(ConfirmationTest, NoOldExpiryLineForACallerWhoHadNone) {
-  expiryOnEntry = "000000";
+  state.expiryOnEntry = "000000";
   Put(user.data(), 185, 6, "000000");
   Confirm();
   EXPECT_EQ(WorkLog().find("expire date"), std::string::npos);
@@ -284,7 +288,7 @@ TEST_F(ConfirmationTest, TheSectionNeedsEveryLogSwitchAndAnOpenDialog) {
                                          {true, false, true, false},
                                          {true, true, false, false},
                                          {true, true, true, true}}) {
-    logUserInfo = c.userInfo;
+    state.logUserInfo = c.userInfo;
     quiz.logEnabled = c.enabled;
     quiz.logAnswers = c.answers;
     r.flags.dialogFinished = c.finished;
@@ -304,8 +308,7 @@ TEST_F(ConfirmationTest, NothingOnceLogoffIsRequested) {
 // The caller's whole block as the upgrade log receives it: the questionnaire's header and
 // lines, then the confirmation's section; the work log's closing line stays out.
 TEST_F(ConfirmationTest, TheCallersBlockInTheUpgradeLog) {
-  Text<kMaxText> workLogName{"LOG.TMP"};
-  UpgradeLog log{UpgradeLogLinks{r.flags, quiz, workLog, r.files, reporter, board, workLogName}};
+  UpgradeLog log{UpgradeLogLinks{r.flags, quiz, workLog, r.files, reporter, board, state}};
   workLog.WriteLine("");
   workLog.WriteLine(std::string(62, '*'));
   workLog.WriteLine("From: JOHN DOE, 12-31-92 (12:00)");

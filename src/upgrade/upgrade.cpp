@@ -6,6 +6,7 @@
 
 #include "dosfile/door_flags.h"
 #include "host/door_info.h"
+#include "host/door_state.h"
 #include "host/user_record.h"
 #include "questionnaire/questionnaire_state.h"
 #include "upgrade/adjustment.h"
@@ -94,7 +95,7 @@ void Upgrade::ComputeUsersSysExpiry() {
   }
   const auto day = static_cast<std::uint16_t>(ClampToField(result, 0, kWordMax));
   l_.usersSys.Set(UsersSys::kExpiryDay, day);
-  l_.newExpiryText = DayNumberYYMMDD(day);
+  l_.state.newExpiryText = DayNumberYYMMDD(day);
 }
 
 void Upgrade::ApplyTimeAndDownload() {
@@ -127,8 +128,9 @@ void Upgrade::UpgradeUserRecord() {
   const UpgradeSettings& s = l_.quiz.upgradeSettings;
   UserRecord& user = l_.user;
   const std::int32_t security =
-      l_.subscriptionExpired ? l_.securityOnEntry
-                             : Adjusted(user.Get(UserRecord::kSecurityLevel), s.newSecurityLevel);
+      l_.state.subscriptionExpired
+          ? l_.state.securityOnEntry
+          : Adjusted(user.Get(UserRecord::kSecurityLevel), s.newSecurityLevel);
   user.Set(UserRecord::kSecurityLevel,
            static_cast<std::uint8_t>(ClampToField(security, 0, kByteMax)));
   user.Set(UserRecord::kExpiredSecurityLevel,
@@ -144,8 +146,9 @@ void Upgrade::UpgradeUsersSys() {
   const UpgradeSettings& s = l_.quiz.upgradeSettings;
   UsersSys& sys = l_.usersSys;
   const std::int32_t security =
-      l_.subscriptionExpired ? l_.securityOnEntry
-                             : Adjusted(sys.Get(UsersSys::kSecurityLevel), s.newSecurityLevel);
+      l_.state.subscriptionExpired
+          ? l_.state.securityOnEntry
+          : Adjusted(sys.Get(UsersSys::kSecurityLevel), s.newSecurityLevel);
   sys.Set(UsersSys::kSecurityLevel, SecurityLevelOfUsersSys(security));
   sys.Set(UsersSys::kExpiredSecurityLevel,
           SecurityLevelOfUsersSys(

@@ -21,6 +21,7 @@ class DoorInfo;
 class UserRecord;
 class UsersSys;
 struct DoorFlags;
+struct DoorState;
 struct QuestionnaireState;
 
 struct UpgradeLinks {
@@ -30,10 +31,9 @@ struct UpgradeLinks {
   DoorInfo& info;
   UsersSys& usersSys;
   const Clock& clock;
-  // Door control's values of the caller on entry.
-  const bool& subscriptionExpired;
-  const std::uint16_t& securityOnEntry;
-  Text<6>& newExpiryText;  // the USERS.SYS expiry as YYMMDD, "000000" for none
+  // The caller's values on entry (subscriptionExpired, securityOnEntry); newExpiryText is set to
+  // the USERS.SYS expiry as YYMMDD, "000000" for none.
+  DoorState& state;
 };
 
 class Upgrade {

@@ -17,6 +17,7 @@
 #include "dosfile/shared_files.h"
 #include "dosfile/text_file.h"
 #include "host/board_settings.h"
+#include "host/door_state.h"
 #include "questionnaire/questionnaire_state.h"
 #include "upgrade/work_log_hand_over.h"
 #include "util/saved.h"
@@ -54,9 +55,9 @@ std::string WorkLogNameOf(bool multiNode, std::string_view nodeNumber) {
 
 void UpgradeLog::OpenWorkLog() {
   if (l_.flags.logoffRequested || l_.flags.dialogFinished) return;
-  if (l_.board.multiNode) l_.workLogName = WorkLogNameOf(true, SavedOr(l_.board.nodeNumber));
-  const int code = l_.workLog.Open(l_.workLogName);
-  if (l_.reporter.Report(static_cast<std::int16_t>(code), l_.workLogName,
+  if (l_.board.multiNode) l_.state.workLogName = WorkLogNameOf(true, SavedOr(l_.board.nodeNumber));
+  const int code = l_.workLog.Open(l_.state.workLogName);
+  if (l_.reporter.Report(static_cast<std::int16_t>(code), l_.state.workLogName,
                          ErrorReporter::kWriting)) {
     l_.quiz.workLogOpen = true;
   } else {
@@ -94,7 +95,7 @@ int UpgradeLog::ReadBlock(std::string_view workLog, std::string& block) {
 void UpgradeLog::AppendWorkLog(std::string_view name) {
   l_.flags.errorLogged = false;
   std::string block;
-  int code = ReadBlock(l_.workLogName, block);
+  int code = ReadBlock(l_.state.workLogName, block);
   if (code == 0) code = HandOver(name, block);
   if (l_.reporter.Report(static_cast<std::int16_t>(code), name, ErrorReporter::kWriting)) {
     l_.flags.errorLogged = false;
@@ -112,7 +113,7 @@ void UpgradeLog::Step(HandOverStep step) {
 
 int UpgradeLog::HandOver(std::string_view name, const std::string& block) {
   std::string workLog;
-  l_.files.TakeName(l_.workLogName, &workLog);
+  l_.files.TakeName(l_.state.workLogName, &workLog);
   LockedFile log(l_.files, name, l_.lockWaitMs);
   if (!log.ok()) return Failure();
   Step(HandOverStep::kLocked);
@@ -157,7 +158,7 @@ bool UpgradeLog::FinishHandOvers(LockedFile& log, const std::string& workLog) {
 }
 
 void UpgradeLog::DeleteWorkLog() {
-  const bool deleted = l_.files.dos_delete(l_.workLogName);
+  const bool deleted = l_.files.dos_delete(l_.state.workLogName);
   l_.reporter.errorCode = static_cast<std::int16_t>(deleted ? 0 : l_.files.lastFailure());
 }
 

@@ -21,6 +21,7 @@ class FileLayer;
 class LockedFile;
 struct BoardSettings;
 struct DoorFlags;
+struct DoorState;
 struct QuestionnaireState;
 
 // "LOG.TMP", or "LOG" + the node number + ".TMP" on a multi-node board.
@@ -41,7 +42,7 @@ struct UpgradeLogLinks {
   FileLayer& files;
   ErrorReporter& reporter;
   const BoardSettings& board;         // multiNode, nodeNumber
-  Text<kMaxText>& workLogName;        // door control's name of the work log
+  DoorState& state;                   // workLogName, the work log's name for the call
   int lockWaitMs = kBlockLockWaitMs;  // how long another node's append is waited for
   // Called after each step of a hand-over (tests stop a door there, as a kill would).
   std::function<void(HandOverStep)> afterStep = nullptr;

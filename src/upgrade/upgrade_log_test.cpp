@@ -24,6 +24,7 @@
 #include "dosfile/file_locks.h"
 #include "dosfile/scratch_board_test.h"
 #include "host/board_settings.h"
+#include "host/door_state.h"
 #include "questionnaire/append_file.h"
 #include "questionnaire/questionnaire_state.h"
 #include "support/case_name.h"
@@ -42,7 +43,7 @@ struct Node {
       : log(Links(lockWaitMs, std::move(afterStep))) {}
 
   UpgradeLogLinks Links(int lockWaitMs, std::function<void(HandOverStep)> afterStep) {
-    UpgradeLogLinks l{flags, quiz, workLog, files, reporter, board, workLogName};
+    UpgradeLogLinks l{flags, quiz, workLog, files, reporter, board, state};
     l.lockWaitMs = lockWaitMs;
     l.afterStep = std::move(afterStep);
     return l;
@@ -68,7 +69,7 @@ struct Node {
   WorkLog workLog{files};
   RecordingReporter reporter{flags};
   BoardSettings board;
-  Text<kMaxText> workLogName{"LOG.TMP"};
+  DoorState state;  // the work log named LOG.TMP
   UpgradeLog log;
 };
 
@@ -136,7 +137,7 @@ TEST(UpgradeLog, TheWorkLogOfANodeIsNamedByItsNumber) {
   node.board.nodeNumber = "3";
   node.quiz.workLogOpen = false;
   node.log.OpenWorkLog();
-  EXPECT_EQ(node.workLogName, "LOG3.TMP");
+  EXPECT_EQ(node.state.workLogName, "LOG3.TMP");
   EXPECT_TRUE(node.quiz.workLogOpen);
   EXPECT_TRUE(node.workLog.isOpen());
   EXPECT_TRUE(Exists(dir.File("LOG3.TMP")));
@@ -368,7 +369,7 @@ TEST_P(KilledHandOver, LeavesEachBlockInTheLogOnce) {
   ASSERT_TRUE(WIFSIGNALED(status)) << "the door was to be killed";
   if (c.otherNodeAfter) {
     Node other;
-    other.workLogName = "LOG2.TMP";
+    other.state.workLogName = "LOG2.TMP";
     other.WriteWorkLog({"other node"});
     other.EndOfCall("UPGRADE.LOG");
   }

@@ -14,6 +14,7 @@
 #include "dosfile/door_flags.h"
 #include "dosfile/file_layer.h"
 #include "host/door_info.h"
+#include "host/door_state.h"
 #include "host/user_record.h"
 #include "questionnaire/questionnaire_state.h"
 #include "upgrade/upgrade_fixtures_test.h"
@@ -45,6 +46,13 @@ int SignedWord(const std::uint8_t* p) {
 void PutWord(std::uint8_t* p, int v) {
   p[0] = static_cast<std::uint8_t>(v & 0xFF);
   p[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+
+// A caller who came at level 20, not expired.
+DoorState CallerOnEntry() {
+  DoorState s;
+  s.securityOnEntry = 20;
+  return s;
 }
 
 struct UpgradeTest : ::testing::Test {
@@ -89,11 +97,8 @@ struct UpgradeTest : ::testing::Test {
   UserRecord user;
   DoorInfo info;
   UsersSys sys;
-  bool expired = false;
-  std::uint16_t securityOnEntry = 20;
-  Text<6> newExpiryText{"000000"};
-  Upgrade upgrade{
-      UpgradeLinks{flags, quiz, user, info, sys, clock, expired, securityOnEntry, newExpiryText}};
+  DoorState state = CallerOnEntry();
+  Upgrade upgrade{UpgradeLinks{flags, quiz, user, info, sys, clock, state}};
 };
 
 struct ExpiryCase {
@@ -160,19 +165,19 @@ TEST_F(UpgradeTest, ComputeUsersSysExpiryAsADayNumber) {
   for (const DayCase& c : cases) {
     Today(c.today.year, c.today.month, c.today.day);
     sys.Set(UsersSys::kExpiryDay, static_cast<std::uint16_t>(c.current));
-    newExpiryText = "XXXXXX";
+    state.newExpiryText = "XXXXXX";
     Period(c.period);
     upgrade.ComputeUsersSysExpiry();
     EXPECT_EQ(sys.Get(UsersSys::kExpiryDay), c.expected) << c.what;
-    EXPECT_EQ(newExpiryText, c.text) << c.what;
+    EXPECT_EQ(state.newExpiryText, c.text) << c.what;
   }
 
   sys.Set(UsersSys::kExpiryDay, 33952);
-  newExpiryText = "000000";
+  state.newExpiryText = "000000";
   Period("~");
   upgrade.ComputeUsersSysExpiry();
   EXPECT_EQ(sys.Get(UsersSys::kExpiryDay), 33952);
-  EXPECT_EQ(newExpiryText, "000000");
+  EXPECT_EQ(state.newExpiryText, "000000");
   EXPECT_EQ(Expiration(), "000000");  // the caller's record is not touched in this form
 }
 
@@ -191,8 +196,7 @@ TEST_F(UpgradeTest, TodaysDayNumberOnTheRealClock) {
   expected += before.day - 1;
   ASSERT_GT(before.year, 1999);
 
-  Upgrade real{UpgradeLinks{flags, quiz, user, info, sys, RealClock(), expired, securityOnEntry,
-                            newExpiryText}};
+  Upgrade real{UpgradeLinks{flags, quiz, user, info, sys, RealClock(), state}};
   Period("0");
   real.ComputeUsersSysExpiry();
   const DateTime after = RealClock().Now();
@@ -200,7 +204,7 @@ TEST_F(UpgradeTest, TodaysDayNumberOnTheRealClock) {
   EXPECT_EQ(sys.Get(UsersSys::kExpiryDay), expected);
   char yymmdd[16];
   std::snprintf(yymmdd, sizeof yymmdd, "%02d%02d%02d", before.year % 100, before.month, before.day);
-  EXPECT_EQ(newExpiryText, yymmdd);
+  EXPECT_EQ(state.newExpiryText, yymmdd);
 }
 
 struct TimeCase {
@@ -257,8 +261,8 @@ TEST_F(UpgradeTest, ApplyUpgradeToTheCallersRecord) {
   };
   // clang-format on
   for (const LevelCase& c : cases) {
-    expired = c.expired;
-    securityOnEntry = 40;
+    state.subscriptionExpired = c.expired;
+    state.securityOnEntry = 40;
     user.data()[kUserSecurity] = static_cast<std::uint8_t>(c.security);
     user.data()[kUserExpiredSecurity] = static_cast<std::uint8_t>(c.expiredSecurity);
     PutWord(user.data() + kUserExtraDownload, c.extra);
@@ -338,8 +342,8 @@ TEST_F(UpgradeTest, UsersSysLevelsOfAnExpiredCallerAndAtTheFieldsEnds) {
   file.download188 = 2147483600;
   LoadUsersSys(file);
   flags.usersSysMode = true;
-  expired = true;
-  securityOnEntry = 40;
+  state.subscriptionExpired = true;
+  state.securityOnEntry = 40;
   Settings({"+10", "~", "+100", "+10", "~", "-9"});
   upgrade.ApplyUpgrade();
   EXPECT_EQ(sys.Get(UsersSys::kSecurityLevel), 40);

@@ -23,6 +23,7 @@
 #include "dosfile/file_layer.h"
 #include "e2e/call_rig.h"
 #include "host/board_settings.h"
+#include "host/door_state.h"
 #include "questionnaire/append_file.h"
 #include "questionnaire/questionnaire_state.h"
 #include "support/board_fixtures.h"
@@ -760,8 +761,8 @@ TEST_F(WholeCall, ABlockHandedOverByAKilledDoorIsNotAppendedAgain) {
     WorkLog workLog(files);
     test::RecordingReporter reporter(flags);
     BoardSettings settings;
-    Text<kMaxText> workLogName{"LOG.TMP"};
-    UpgradeLogLinks links{flags, quiz, workLog, files, reporter, settings, workLogName};
+    DoorState state;  // the work log named LOG.TMP
+    UpgradeLogLinks links{flags, quiz, workLog, files, reporter, settings, state};
     links.afterStep = [](HandOverStep step) {
       if (step == HandOverStep::kAppended) ::raise(SIGKILL);
     };
