@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qg::SilentText silent;
   qg::FileLayer files(clock, &silent);
   qg::MessageParams params;
-  bool logoff = false;
+  qg::DoorFlags flags;
   qg::FatalHooks quiet;
-  qg::FatalPath fatal(files, params, clock, logoff, &quiet);
+  qg::FatalPath fatal(files, params, clock, flags, &quiet);
   qg::DoorInfo info;
   qg::UserRecord user;
   qg::BoardSettings board;

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qg::MessageParams params;
   qg::DoorFlags flags;
   QuietFatal quiet;
-  qg::FatalPath fatal(files, params, clock, flags.logoffRequested, &quiet);
+  qg::FatalPath fatal(files, params, clock, flags, &quiet);
   NoReports reporter;
   qg::QuestionnaireState state;
   state.conferenceSetSize = setSize;

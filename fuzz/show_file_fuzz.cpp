@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qg::Display display(output, params, source, clock);
   qg::FileLayer files(clock);
   qg::DoorFlags flags;
-  qg::FatalPath fatal(files, params, clock, flags.logoffRequested);
+  qg::FatalPath fatal(files, params, clock, flags);
   qg::InputSettings settings;
   settings.keyboardTimeoutMinutes = 1;
   settings.pageLength = (control & 2) != 0 ? 10 : 0;

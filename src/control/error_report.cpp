@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "dosfile/door_flags.h"
 #include "dosfile/dos_names.h"
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
@@ -36,13 +37,9 @@ std::string NamedForTheSysop(std::string_view fileName) {
 
 }  // namespace
 
-ErrorReport::ErrorReport(FileLayer& files, FatalPath& fatal, const Clock& clock, bool& errorLogged,
+ErrorReport::ErrorReport(FileLayer& files, FatalPath& fatal, const Clock& clock, DoorFlags& flags,
                          std::function<std::string()> fullName)
-    : files_(files),
-      fatal_(fatal),
-      clock_(clock),
-      errorLogged_(errorLogged),
-      fullName_(std::move(fullName)) {}
+    : files_(files), fatal_(fatal), clock_(clock), flags_(flags), fullName_(std::move(fullName)) {}
 
 std::string ErrorReport::Entry(std::string_view fileName, char operation) const {
   std::string entry;
@@ -66,7 +63,7 @@ bool ErrorReport::ReportError(std::string_view fileName, char operation) {
   // Set even when the entry cannot be written: the failure happened all the same, and the
   // flow that follows (keeping the work log, the error notice) must not depend on whether
   // QUIZGATE.ERR could be opened.
-  errorLogged_ = true;
+  flags_.errorLogged = true;
   std::string entry = Entry(fileName, operation);
   files_.MarkShortWrite(false);
   if (!AppendBlockLocked(files_, kFileName, entry, kBlockLockWaitMs) && files_.shortWrite()) {

@@ -12,6 +12,8 @@
 
 namespace qg {
 
+struct DoorFlags;
+
 class Clock;
 class FatalPath;
 class FileLayer;
@@ -22,7 +24,7 @@ class ErrorReport final : public ErrorReporter {
 
   // fullName gives the caller's full name text when an entry is written (it is known only
   // once the caller's record is read).
-  ErrorReport(FileLayer& files, FatalPath& fatal, const Clock& clock, bool& errorLogged,
+  ErrorReport(FileLayer& files, FatalPath& fatal, const Clock& clock, DoorFlags& flags,
               std::function<std::string()> fullName);
 
   // True when errorCode is 0. Otherwise appends the five-line entry to QUIZGATE.ERR in the
@@ -39,7 +41,7 @@ class ErrorReport final : public ErrorReporter {
   FileLayer& files_;
   FatalPath& fatal_;
   const Clock& clock_;
-  bool& errorLogged_;
+  DoorFlags& flags_;  // errorLogged
   std::function<std::string()> fullName_;
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dosfile/door_flags.h"
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/runtime_error.h"
@@ -49,12 +50,11 @@ class ErrorReportTest : public ::testing::Test {
   SilentText debug_;
   FileLayer files_{clock_, &debug_};
   MessageParams params_;
-  bool logoff_ = false;
+  DoorFlags doorFlags_;
   LoggingHooks hooks_;
-  FatalPath fatal_{files_, params_, clock_, logoff_, &hooks_};
-  bool errorLogged_ = false;
+  FatalPath fatal_{files_, params_, clock_, doorFlags_, &hooks_};
   std::string name_ = "JOHN Q PUBLIC";
-  ErrorReport report_{files_, fatal_, clock_, errorLogged_, [this] { return name_; }};
+  ErrorReport report_{files_, fatal_, clock_, doorFlags_, [this] { return name_; }};
 };
 
 TEST_F(ErrorReportTest, EntriesReadAsTheSysopExpectsThem) {
@@ -83,9 +83,9 @@ TEST_F(ErrorReportTest, EntriesReadAsTheSysopExpectsThem) {
   };
   for (const Case& c : cases) {
     std::remove("QUIZGATE.ERR");
-    errorLogged_ = false;
+    doorFlags_.errorLogged = false;
     EXPECT_FALSE(Report(c.code, c.fileName, c.operation)) << c.code;
-    EXPECT_TRUE(errorLogged_) << c.code;
+    EXPECT_TRUE(doorFlags_.errorLogged) << c.code;
     EXPECT_EQ(dir_.Read("QUIZGATE.ERR"), c.entry) << c.code;
   }
   EXPECT_FALSE(dir_.Exists("$door.err"));
@@ -109,7 +109,7 @@ TEST_F(ErrorReportTest, TheResultOfAReportedOpenFailureIsNamedByItsDosError) {
 
 TEST_F(ErrorReportTest, CodeZeroWritesNothing) {
   EXPECT_TRUE(Report(0, "QUIZGATE.CFG", '1'));
-  EXPECT_FALSE(errorLogged_);
+  EXPECT_FALSE(doorFlags_.errorLogged);
   EXPECT_FALSE(dir_.Exists("QUIZGATE.ERR"));
 }
 
@@ -135,7 +135,7 @@ TEST_F(ErrorReportTest, EntriesAreAppendedAndTheFileNeverShrinks) {
 TEST_F(ErrorReportTest, AnUnopenableErrorFileStillCountsTheFailure) {
   ASSERT_EQ(mkdir(dir_.File("QUIZGATE.ERR").c_str(), 0755), 0);
   EXPECT_FALSE(Report(2, "QUIZGATE.CFG", '1'));
-  EXPECT_TRUE(errorLogged_);
+  EXPECT_TRUE(doorFlags_.errorLogged);
   EXPECT_FALSE(dir_.Exists("$door.err"));
 }
 
@@ -176,10 +176,10 @@ TEST_F(ErrorReportTest, EntriesOfTwoNodesNeverInterleave) {
       SilentText debug;
       FileLayer files(clock, &debug);
       MessageParams params;
-      bool logoff = false, logged = false;
-      FatalPath fatal(files, params, clock, logoff);
+      DoorFlags flags;
+      FatalPath fatal(files, params, clock, flags);
       std::string caller = "CALLER ON NODE " + std::to_string(node);
-      ErrorReport report(files, fatal, clock, logged, [&] { return caller; });
+      ErrorReport report(files, fatal, clock, flags, [&] { return caller; });
       for (int n = 0; n < kEntries; ++n) {
         report.errorCode = 5;
         report.ReportError("NODE" + std::to_string(node) + ".LOG", '2');

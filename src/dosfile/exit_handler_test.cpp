@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "dosfile/door_flags.h"
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/runtime_error.h"
@@ -40,9 +41,9 @@ class ExitHandlerTest : public ::testing::Test {
   ManualClock clock_;
   FileLayer files_{clock_};
   MessageParams params_;
-  bool logoff_ = false;
+  DoorFlags doorFlags_;
   FatalHooks quiet_;  // expands nothing, shows nothing
-  FatalPath fatal_{files_, params_, clock_, logoff_, &quiet_};
+  FatalPath fatal_{files_, params_, clock_, doorFlags_, &quiet_};
   const std::string header_ = "@SYSDATE@ @SYSTIME@ ($NODE$) @USER@ in QuizGate 3.40 of 04-01-91";
 };
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "dosfile/debug_text.h"
+#include "dosfile/door_flags.h"
 #include "dosfile/dos_names.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/open_handle.h"
@@ -79,12 +80,12 @@ class FatalPath::StandardErrorHooks final : public FatalHooks {
   const Clock& clock_;
 };
 
-FatalPath::FatalPath(FileLayer& files, MessageParams& params, Clock& clock, bool& logoffRequested,
+FatalPath::FatalPath(FileLayer& files, MessageParams& params, Clock& clock, DoorFlags& flags,
                      FatalHooks* hooks)
     : files_(files),
       params_(params),
       clock_(clock),
-      logoffRequested_(logoffRequested),
+      flags_(flags),
       hooks_(hooks),
       headless_(std::make_unique<StandardErrorHooks>(params, clock)) {}
 
@@ -261,7 +262,7 @@ void FatalPath::CountInputError(std::int16_t limit) {
   FatalHooks& out = hooks();
   out.NewLine();
   out.ShowAndLog("Excessive Input Errors!", true);
-  logoffRequested_ = true;
+  flags_.logoffRequested = true;
 }
 
 }  // namespace qg

@@ -21,6 +21,8 @@
 
 namespace qg {
 
+struct DoorFlags;
+
 class FileLayer;
 
 // What the fatal path needs of the display, the line, the capture file and the caller log.
@@ -80,7 +82,7 @@ class FatalPath {
   static constexpr std::string_view kDefaultDoorName = "QuizGate";
   static constexpr std::string_view kDefaultVersionText = "3.40 of 04-01-91";
 
-  FatalPath(FileLayer& files, MessageParams& params, Clock& clock, bool& logoffRequested,
+  FatalPath(FileLayer& files, MessageParams& params, Clock& clock, DoorFlags& flags,
             FatalHooks* hooks = nullptr);
   ~FatalPath();
   FatalPath(const FatalPath&) = delete;
@@ -138,7 +140,7 @@ class FatalPath {
   FileLayer& files_;
   MessageParams& params_;
   Clock& clock_;
-  bool& logoffRequested_;
+  DoorFlags& flags_;  // logoffRequested
   FatalHooks* hooks_;
   std::unique_ptr<StandardErrorHooks> headless_;
   Text<20> doorName_{kDefaultDoorName};

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dosfile/door_flags.h"
 #include "dosfile/file_layer.h"
 #include "support/board_fixtures.h"
 #include "support/scratch_dir.h"
@@ -160,9 +161,9 @@ class FatalPathTest : public ::testing::Test {
   QuietDebugText debug_;
   FileLayer files_{clock_, &debug_};
   MessageParams params_;
-  bool logoff_ = false;
+  DoorFlags doorFlags_;
   RecordingHooks hooks_{params_};
-  FatalPath fatal_{files_, params_, clock_, logoff_, &hooks_};
+  FatalPath fatal_{files_, params_, clock_, doorFlags_, &hooks_};
 };
 
 TEST_F(FatalPathTest, ReportGoesToTheErrorFileAndTheDoorEndsWith99) {
@@ -209,7 +210,7 @@ TEST_F(FatalPathTest, PauseLastsFifteenSecondsUnlessALocalKeyEndsIt) {
   FileLayer files(clock, &debug_);
   RecordingHooks hooks(params_);
   hooks.keyAfterWaits = 30;
-  FatalPath fatal(files, params_, clock, logoff_, &hooks);
+  FatalPath fatal(files, params_, clock, doorFlags_, &hooks);
   EXPECT_EQ(ExitCodeOf([&] { fatal.FatalError("x"); }), 99);
   EXPECT_EQ(clock.sleptMs(), 3000);
 
@@ -238,7 +239,7 @@ TEST_F(FatalPathTest, TheReportIsCopiedToStandardErrorAndPausesOnlyForAWatchedSc
     RecordingHooks hooks(params_);
     hooks.watched = c.watched;
     hooks.standardErrorIsLine = c.standardErrorIsLine;
-    FatalPath fatal(files, params_, clock, logoff_, &hooks);
+    FatalPath fatal(files, params_, clock, doorFlags_, &hooks);
     StandardErrorCapture err(dir_, "stderr.txt");
     EXPECT_EQ(ExitCodeOf([&] { fatal.OpenOrFail("PCBOARD.DAT", kOpenRead, 108); }), 99) << c.what;
     EXPECT_EQ(err.Text(), c.copied ? copy : "") << c.what;
@@ -381,10 +382,10 @@ TEST_F(RecordFileTest, FailedTransfersReportTheCounts) {
 
 TEST_F(FatalPathTest, TwentyInvalidAnswersLogTheCallerOff) {
   for (int n = 1; n < 20; ++n) fatal_.CountInputError(20);
-  EXPECT_FALSE(logoff_);
+  EXPECT_FALSE(doorFlags_.logoffRequested);
   EXPECT_TRUE(hooks_.events.empty());
   fatal_.CountInputError(20);
-  EXPECT_TRUE(logoff_);
+  EXPECT_TRUE(doorFlags_.logoffRequested);
   EXPECT_EQ(hooks_.events,
             (std::vector<std::string>{"newline", "shown+logged:Excessive Input Errors!"}));
   EXPECT_FALSE(dir_.Exists("$door.err"));
@@ -397,12 +398,12 @@ TEST_F(FatalPathTest, ResetAndRestoreOfTheInvalidAnswerCount) {
   fatal_.CountInputError(0);
   EXPECT_EQ(fatal_.inputErrorCount(), 0);
   for (int n = 0; n < 19; ++n) fatal_.CountInputError(20);
-  EXPECT_FALSE(logoff_);
+  EXPECT_FALSE(doorFlags_.logoffRequested);
   fatal_.RestoreInputErrorCount(saved);
   for (int n = 0; n < 4; ++n) fatal_.CountInputError(20);
-  EXPECT_FALSE(logoff_);
+  EXPECT_FALSE(doorFlags_.logoffRequested);
   fatal_.CountInputError(20);
-  EXPECT_TRUE(logoff_);
+  EXPECT_TRUE(doorFlags_.logoffRequested);
   fatal_.CountInputError(-3);
   EXPECT_EQ(fatal_.inputErrorCount(), 0);
 }
@@ -428,7 +429,7 @@ class FailingHooks : public RecordingHooks {
 TEST_F(FatalPathTest, FailuresInsideTheReportOnlySkipTheirStep) {
   FatalPath* self = nullptr;
   FailingHooks hooks(params_, self);
-  FatalPath fatal(files_, params_, clock_, logoff_, &hooks);
+  FatalPath fatal(files_, params_, clock_, doorFlags_, &hooks);
   self = &fatal;
   EXPECT_EQ(ExitCodeOf([&] { fatal.FatalError("outer"); }), 99);
   EXPECT_EQ(ErrorFile(), ReportOf("outer"));
@@ -454,7 +455,7 @@ TEST_F(FatalPathTest, WithoutHooksTheLocalLinesGoToStandardError) {
   dup2(fd, STDERR_FILENO);
   close(fd);
 
-  FatalPath headless(files_, params_, clock_, logoff_);
+  FatalPath headless(files_, params_, clock_, doorFlags_);
   params_.p5W = 1234;
   headless.SetDoorName("TestDoor");
   int code = ExitCodeOf([&] { headless.FatalError("code $5W$"); });

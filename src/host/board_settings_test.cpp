@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dosfile/door_flags.h"
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/message_params.h"
@@ -51,8 +52,8 @@ class BoardSettingsTest : public ::testing::Test {
   ManualClock clock_;
   FileLayer files_{clock_};
   MessageParams params_;
-  bool logoff_ = false;
-  FatalPath fatal_{files_, params_, clock_, logoff_};
+  DoorFlags doorFlags_;
+  FatalPath fatal_{files_, params_, clock_, doorFlags_};
   std::vector<std::string> warnings_;
   SettingsReader reader_{files_, [this](std::string_view w) { warnings_.emplace_back(w); }};
   std::string local_;

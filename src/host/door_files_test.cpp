@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dosfile/door_flags.h"
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/message_params.h"
@@ -83,8 +84,8 @@ class DoorFilesTest : public ::testing::Test {
   ManualClock clock_{{1992, 12, 2, 10, 30, 0, 0}};
   FileLayer files_{clock_};
   MessageParams params_;
-  bool logoff_ = false;
-  FatalPath fatal_{files_, params_, clock_, logoff_};
+  DoorFlags doorFlags_;
+  FatalPath fatal_{files_, params_, clock_, doorFlags_};
   DoorInfo info_;
   UserRecord user_;
   BoardSettings board_;

@@ -65,7 +65,7 @@ DoorLayer::DoorLayer(std::vector<std::string> params, Clock& clock, DoorOptions 
       clock_(clock, [this] { FlushBeforeSleep(); }),
       options_(std::move(options)),
       files_(clock_, this, this),
-      fatal_(files_, params_, clock_, flags_.logoffRequested, this),
+      fatal_(files_, params_, clock_, flags_, this),
       console_(clock_),
       line_(std::in_place, NoLine()),
       output_(terminal_, *line_, console_, *this, sysop_),

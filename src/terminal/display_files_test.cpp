@@ -60,7 +60,7 @@ struct FileRig {
         output(state, line, console, host, sysop),
         display(output, params, source, clock),
         files(clock),
-        fatal(files, params, clock, flags.logoffRequested),
+        fatal(files, params, clock, flags),
         waiter(clock, traffic),
         input(display, fatal, files, flags, settings, transfer, clock, waiter),
         displayFiles(display, input, files, flags, settings) {

@@ -277,7 +277,7 @@ struct InputRig {
         display(output, params, source, clock),
         files(clock),
         fatalHooks(host),
-        fatal(files, params, clock, flags.logoffRequested, &fatalHooks),
+        fatal(files, params, clock, flags, &fatalHooks),
         waiter(clock, traffic),
         input(display, fatal, files, flags, settings, transfer, clock, waiter) {
     line.OpenPort();
