@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "dosfile/door_flags.h"
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/message_params.h"
