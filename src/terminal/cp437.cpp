@@ -1,5 +1,7 @@
 #include "terminal/cp437.h"
 
+#include "util/utf8.h"
+
 namespace qg {
 
 const std::array<char32_t, 256> kCp437 = {
@@ -43,18 +45,8 @@ const std::array<char32_t, 256> kCp437 = {
 };
 
 std::string Cp437ToUtf8(std::uint8_t ch) {
-  const char32_t cp = kCp437[ch];
   std::string out;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  AppendUtf8(out, kCp437[ch]);
   return out;
 }
 

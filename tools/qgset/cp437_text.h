@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/utf8.h"
+
 namespace qg {
 
 // The byte that stands for code point cp, if the character set has one.
@@ -31,11 +33,5 @@ struct Cp437Conversion {
 
 // Converts valid UTF-8 into bytes of the PC character set.
 Cp437Conversion Cp437FromUtf8(std::string_view utf8);
-
-// Appends the UTF-8 form of one code point.
-void AppendUtf8(std::string& out, char32_t cp);
-
-// Decodes the code point at the front of valid UTF-8 text; *length receives its byte count.
-char32_t DecodeUtf8(std::string_view text, std::size_t* length);
 
 }  // namespace qg
