@@ -11,6 +11,7 @@
 #include "terminal/serial_line.h"
 #include "terminal/terminal_state.h"
 #include "util/control_chars.h"
+#include "util/scan.h"
 #include "util/strings.h"
 #include "util/text.h"
 
@@ -137,7 +138,8 @@ class DisplayFiles::Showing {
     const std::size_t room = line_.size() < kLongLine ? kLongLine - line_.size() : 0;
     const std::uint8_t* bytes = buffer_.data();
     const std::size_t limit = std::min(filled_, at_ + room);
-    std::size_t end = at_;
+    std::size_t end =
+        at_ + PrintableWords(reinterpret_cast<const char*>(bytes) + at_, limit - at_, '@');
     while (end < limit && !kLooked[bytes[end]]) ++end;
     if (end == at_) return false;
     line_.append(reinterpret_cast<const char*>(bytes + at_), end - at_);

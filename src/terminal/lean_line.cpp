@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "util/scan.h"
+
 #include "util/control_chars.h"
 
 namespace qg {
@@ -29,7 +31,8 @@ constexpr std::array<bool, 256> kLookedAt = [] {
 
 // How many bytes from the start of text are characters to draw.
 std::size_t DrawnRun(std::string_view text) {
-  std::size_t n = 0;
+  // Whole words of printable characters first (DEL, excepted, is looked at with the rest).
+  std::size_t n = PrintableWords(text.data(), text.size(), '\x7f');
   while (n < text.size() && !kLookedAt[static_cast<unsigned char>(text[n])]) ++n;
   return n;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "util/scan.h"
+
 #include "util/control_chars.h"
 
 namespace qg {
@@ -27,7 +29,8 @@ void VirtualScreen::Write(std::string_view bytes) {
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const auto* end = p + bytes.size();
   while (p < end) {
-    const auto* run = p;
+    const auto* run = p + PrintableWords(reinterpret_cast<const char*>(p),
+                                         static_cast<std::size_t>(end - p), '\x7f');
     while (run < end && !IsControl(*run)) ++run;
     if (run > p) {
       WriteGlyphs(p, static_cast<std::size_t>(run - p));

@@ -1,0 +1,54 @@
+// Scanning eight bytes at a time: which words count as plain, and where the count stops.
+
+#include "util/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qg {
+namespace {
+
+struct WordsCase {
+  const char* name;
+  std::string text;
+  char except;
+  std::size_t expected;
+};
+
+void PrintTo(const WordsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PrintableWordsTest : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(PrintableWordsTest, CountsWholeWordsOfPlainCharacters) {
+  const WordsCase& c = GetParam();
+  EXPECT_EQ(PrintableWords(c.text.data(), c.text.size(), c.except), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintableWordsTest,
+    ::testing::Values(WordsCase{"TwoPlainWords", "The quick brown.", '@', 16},
+                      WordsCase{"ABrokenWordIsNotCounted", "The quick brown", '@', 8},
+                      WordsCase{"LessThanAWord", "Hello", '@', 0},
+                      WordsCase{"ALineEndStopsItsWord", "The quick\r\nfox jumps", '@', 8},
+                      WordsCase{"TheLastControlBelowBlank",
+                                std::string("abcdefgh12345\x1f"
+                                            "78",
+                                            16),
+                                '@', 8},
+                      WordsCase{"BlankAndTildeArePlain", " ~ ~ ~ ~ ~ ~ ~ ~", '@', 16},
+                      WordsCase{"DelIsPlainUnlessExcepted", "abcdefg\x7f", '@', 8},
+                      WordsCase{"TheExceptedByteStopsItsWord", "abcdefghuser@bbs", '@', 8},
+                      WordsCase{"ExceptedDel", "abcdefg\x7f", '\x7f', 0},
+                      WordsCase{"AnUpperHalfByteStopsItsWord",
+                                "abcdefgh\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb", '@', 8},
+                      WordsCase{"AZeroByteStopsItsWord", std::string("abcdefghijk\0mnop", 16), '@',
+                                8},
+                      WordsCase{"AnEscapeStopsItsWord", "\x1b[0;1;31mabcdefgh", '@', 0}),
+    [](const ::testing::TestParamInfo<WordsCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qg
