@@ -24,7 +24,7 @@ constexpr std::size_t kSendPiece = 255;
 // While output is collected: the direct driver's stage is written when it holds this much,
 // the ring driver's transmit ring is moved to the line when it holds this much (below the
 // high-water mark, so that a line taking everything never makes a send wait).
-constexpr std::size_t kDirectStageSize = 32768;
+constexpr std::size_t kDirectStageSize = 4096;
 constexpr std::uint16_t kRingStageSize = 2600;
 
 std::uint16_t AddDelta(std::uint16_t counter, std::uint32_t now, std::uint32_t before) {
