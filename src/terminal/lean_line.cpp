@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "util/scan.h"
-
 #include "util/control_chars.h"
+#include "util/scan.h"
 
 namespace qg {
 
@@ -92,7 +91,7 @@ std::string ColourCodeBetween(std::optional<Pen> from, const Pen& to) {
 }
 
 void AppendColourCode(std::optional<Pen> from, const Pen& to, std::string& out) {
-  // Bold and blink can only be switched off, and the default colours only had back, by a
+  // Bold and blink can only be switched off, and the default colours only brought back, by a
   // reset: every terminal of the door's callers knows 0, 1, 5, 30-37 and 40-47, not the rest.
   const bool additive = from && (to.bold || !from->bold) && (to.blink || !from->blink) &&
                         (to.fg == from->fg || to.fg >= 0) && (to.bg == from->bg || to.bg >= 0);
