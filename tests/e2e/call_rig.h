@@ -20,60 +20,72 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/pty_pair.h"
 #include "support/scratch_dir.h"
+#include "support/socket_line.h"
 
 namespace qg::e2e {
 
-// A terminal at the far end of a pseudo-terminal, as a person sees it: a terminal emulator
-// (libvterm) shows what the door writes on the slave side. Rows and columns are counted from 1,
-// as on the door's own screen. The caller's line carries the PC character set; the node's own
-// terminal is drawn by the door in UTF-8.
-class Terminal {
- public:
+// A terminal at the far end of the door's line, as a person sees it: a terminal emulator
+// (libvterm) shows what the door writes on its side. The line is a pseudo-terminal (the caller's
+// line through COMDEV, or the node's own terminal) or a socket a board hands the door
+// (testing::SocketLine). Rows and columns are counted from 1, as on the door's own screen. The
+// caller's line carries the PC character set; the node's own terminal is drawn by the door in
+// UTF-8.
+struct TerminalSide {
   enum Side { kCallersLine, kNodesTerminal };
+};
+
+template <class Line>
+class BasicTerminal : public TerminalSide {
+ public:
   static constexpr int kRows = 25;
   static constexpr int kCols = 80;
   // How long a wait for the door lasts at the most, so that a stuck door fails the test.
   static constexpr int kPatienceSeconds = 30;
 
-  explicit Terminal(Side side) : pty_(kRows, kCols) {
+  // lineArgs make the line (a pseudo-terminal is kRows by kCols unless they say otherwise).
+  template <class... LineArgs>
+  explicit BasicTerminal(Side side, LineArgs&&... lineArgs)
+      : line_(std::forward<LineArgs>(lineArgs)...) {
     vt_ = vterm_new(kRows, kCols);
     vterm_set_utf8(vt_, side == kNodesTerminal ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
-    pty_.StartReading();
+    line_.StartReading();
   }
-  ~Terminal() {
-    pty_.HangUp();
+  ~BasicTerminal() {
+    line_.HangUp();
     vterm_free(vt_);
   }
-  Terminal(const Terminal&) = delete;
-  Terminal& operator=(const Terminal&) = delete;
+  BasicTerminal(const BasicTerminal&) = delete;
+  BasicTerminal& operator=(const BasicTerminal&) = delete;
 
-  bool ok() const { return pty_.ok(); }
-  // The door's end, as a descriptor and by its name.
-  int slave() const { return pty_.slave; }
-  std::string SlaveName() const { return pty_.SlaveName(); }
+  bool ok() const { return line_.ok(); }
+  Line& line() { return line_; }
+  // The door's end, as a descriptor and (a pseudo-terminal's) by its name.
+  int slave() const { return line_.doorSide(); }
+  std::string SlaveName() const { return line_.SlaveName(); }
 
-  void Type(std::string_view keys) { pty_.Type(keys); }
+  void Type(std::string_view keys) { line_.Type(keys); }
   // The person hangs up, which the door sees as the carrier gone.
-  void HangUp() { pty_.HangUp(); }
+  void HangUp() { line_.HangUp(); }
 
-  // Everything the door sent, byte for byte.
-  std::string Received() { return pty_.Received(); }
+  // Everything the door sent, as the terminal reads it.
+  std::string Received() { return line_.Received(); }
   // Waits until text arrives at or after byte from: the byte just past it, npos when it never
   // came.
   std::size_t WaitPast(std::string_view text, std::size_t from = 0,
                        int seconds = kPatienceSeconds) {
-    return pty_.WaitPast(text, from, seconds);
+    return line_.WaitPast(text, from, seconds);
   }
   // Whether text arrives within the wait.
   bool WaitFor(std::string_view text, std::size_t from = 0, int seconds = kPatienceSeconds) {
-    return pty_.WaitFor(text, from, seconds);
+    return line_.WaitFor(text, from, seconds);
   }
   // Waits for the prompt and answers it: the byte past the prompt, npos when it never came.
   std::size_t Answer(std::string_view prompt, std::string_view keys, std::size_t from = 0) {
@@ -85,7 +97,7 @@ class Terminal {
   // it (a window title, which shows nowhere) has arrived.
   bool Sync() {
     const std::string marker = "\x1b]2;sync" + std::to_string(++syncs_) + "\x07";
-    if (::write(pty_.slave, marker.data(), marker.size()) != static_cast<ssize_t>(marker.size())) {
+    if (::write(slave(), marker.data(), marker.size()) != static_cast<ssize_t>(marker.size())) {
       return false;
     }
     return WaitFor(marker);
@@ -189,17 +201,21 @@ class Terminal {
   }
   // What arrived since the last look goes to the emulator.
   void Feed() {
-    const std::string all = pty_.Received();
+    const std::string all = line_.Received();
     if (all.size() > fed_) vterm_input_write(vt_, all.data() + fed_, all.size() - fed_);
     fed_ = all.size();
   }
 
-  testing::PtyPair pty_;
+  Line line_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::size_t fed_ = 0;
   int syncs_ = 0;
 };
+
+// The terminal on a pseudo-terminal, and a caller's client on a socket.
+using Terminal = BasicTerminal<testing::PtyPair>;
+using SocketTerminal = BasicTerminal<testing::SocketLine>;
 
 // The foreground colour of a cell as an index of the 16 colours, -1 for any other colour.
 inline int ForegroundIndex(const VTermScreenCell& cell) {

@@ -6,20 +6,11 @@
 // board would see them, and nothing else changed. Bad drop directories end with a message that
 // names the file, exit 99, and leave every file of the board as it was.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
-#include <vterm.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <mutex>
-#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/call_rig.h"
@@ -287,113 +278,22 @@ TEST_F(DropCall, ALocalRunAtTheNodeWritesTheResultsBackButNotPcboardSys) {
 
 // ---- the caller on a socket: DOOR32.SYS's telnet connection, or standard input and output ----
 
-// The caller's client on the other end of a socket the board hands the door. As a telnet
-// client it negotiates, sends an Enter as CR NUL, and its screen shows the data bytes of what
-// it receives (IAC IAC is one byte 255).
-class SocketCaller {
- public:
-  explicit SocketCaller(bool telnet) : telnet_(telnet) {
-    ok_ = ::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_) == 0;
-    ::fcntl(fds_[1], F_SETFD, FD_CLOEXEC);  // the door inherits only its own end
-    vt_ = vterm_new(25, 80);
-    vterm_set_utf8(vt_, 0);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_reset(screen_, 1);
-    reader_ = std::thread([this] { Read(); });
-  }
-  ~SocketCaller() {
-    stop_ = true;
-    reader_.join();
-    if (fds_[0] >= 0) ::close(fds_[0]);
-    ::close(fds_[1]);
-    vterm_free(vt_);
-  }
-  bool ok() const { return ok_; }
-  int doorEnd() const { return fds_[0]; }
-  void CloseDoorEnd() {
-    ::close(fds_[0]);
-    fds_[0] = -1;
-  }
-  // The caller hangs up: the door sees the end of the connection.
-  void HangUp() { ::shutdown(fds_[1], SHUT_RDWR); }
-  void Send(const std::string& bytes) {
-    [[maybe_unused]] const ssize_t n = ::write(fds_[1], bytes.data(), bytes.size());
-  }
-  std::string Raw() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return raw_;
-  }
-  // The data the client shows.
-  std::string Data() {
-    std::string raw = Raw(), data;
-    if (!telnet_) return raw;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-      data += raw[i];
-      if (raw[i] == '\xff' && i + 1 < raw.size() && raw[i + 1] == '\xff') ++i;
-    }
-    return data;
-  }
-  std::size_t WaitFor(const std::string& text, std::size_t from = 0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::size_t at = Data().find(text, from);
-      if (at != npos) return at + text.size();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return npos;
-  }
-  std::string Row(int row) {
-    const std::string data = Data();
-    if (data.size() > fed_) vterm_input_write(vt_, data.data() + fed_, data.size() - fed_);
-    fed_ = data.size();
-    std::string s;
-    for (int col = 0; col < 80; ++col) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen_, VTermPos{row - 1, col}, &cell);
-      s += cell.chars[0] == 0 ? ' ' : cell.chars[0] < 128 ? static_cast<char>(cell.chars[0]) : '?';
-    }
-    s.erase(s.find_last_not_of(' ') + 1);
-    return s;
-  }
-
- private:
-  void Read() {
-    char buf[4096];
-    while (!stop_) {
-      pollfd p{fds_[1], POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const ssize_t n = ::read(fds_[1], buf, sizeof buf);
-      if (n <= 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        continue;
-      }
-      std::lock_guard<std::mutex> lock(mu_);
-      raw_.append(buf, static_cast<std::size_t>(n));
-    }
-  }
-
-  bool telnet_;
-  bool ok_ = false;
-  int fds_[2] = {-1, -1};
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
-  std::mutex mu_;
-  std::string raw_;
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  std::size_t fed_ = 0;
-};
+// The caller's client on the other end of a socket the board hands the door: as a telnet client
+// it negotiates and sends an Enter as CR NUL, and its screen shows the data bytes of what it
+// receives.
+using testing::SocketLine;
+using Client = e2e::SocketTerminal;
 
 // A native program's standard input and output may be the caller's socket itself.
 TEST_F(DropCall, ACallerWhoHangsUpLeavesTheLevelAsItCameAndSaysSo) {
-  SocketCaller client(false);
+  Client client(Terminal::kCallersLine, SocketLine::kRawClient);
   std::vector<std::string> lines = test::DoorSysLines();
   lines[22] = "1,2";
   board.dir.Write("node1/DOOR.SYS", test::JoinLines(lines, "\n"));
   Process door(e2e::DoorCommand({"--drop", Drop(""), "QUIZ.CFG"}, kToday),
-               e2e::Stdio{client.doorEnd(), client.doorEnd(), err.fd()});
-  client.CloseDoorEnd();
-  ASSERT_NE(client.WaitFor("YOUR CITY?"), npos) << client.Raw();
+               e2e::Stdio{client.slave(), client.slave(), err.fd()});
+  client.line().CloseDoorEnd();
+  ASSERT_NE(client.WaitPast("YOUR CITY?"), npos) << client.line().Raw();
   client.HangUp();
   const Outcome end = door.Wait();
   ASSERT_TRUE(end.exited);
@@ -411,30 +311,30 @@ TEST_F(DropCall, ACallerWhoHangsUpLeavesTheLevelAsItCameAndSaysSo) {
 const std::string kIac = "\xff";
 
 TEST_F(DropCall, ADoor32BoardOnATelnetSocketGetsTheNewValuesInModUserDat) {
-  SocketCaller client(true);
+  Client client(Terminal::kCallersLine, SocketLine::kTelnetClient);
   ASSERT_TRUE(client.ok());
-  const std::vector<std::string> lines = test::Door32Lines(2, client.doorEnd());
+  const std::vector<std::string> lines = test::Door32Lines(2, client.slave());
   board.dir.Write("node1/door32.sys", test::JoinLines(lines));
   Process door(e2e::DoorCommand({"--drop", Drop(""), "QUIZ.CFG"}, kToday),
                e2e::Stdio{-1, -1, err.fd()});
-  client.CloseDoorEnd();  // the door holds the connection now, as a board hands it over
+  client.line().CloseDoorEnd();  // the door holds the connection now, as a board hands it over
 
-  std::size_t at = client.WaitFor("Art\xffwork");
-  ASSERT_NE(at, npos) << client.Raw();
-  EXPECT_NE(client.Raw().find("Art\xff\xffwork"), npos) << "a byte 255 goes out doubled";
-  at = client.WaitFor("YOUR CITY?", at);
-  ASSERT_NE(at, npos) << client.Raw();
+  std::size_t at = client.WaitPast("Art\xffwork");
+  ASSERT_NE(at, npos) << client.line().Raw();
+  EXPECT_NE(client.line().Raw().find("Art\xff\xffwork"), npos) << "a byte 255 goes out doubled";
+  at = client.WaitPast("YOUR CITY?", at);
+  ASSERT_NE(at, npos) << client.line().Raw();
   // The client negotiates its window size in the middle of typing and ends with CR NUL.
-  client.Send("Spring" + kIac + "\xfb\x1f" + kIac + "\xfa\x1f\x00\x50\x00\x19" + kIac + "\xf0" +
+  client.Type("Spring" + kIac + "\xfb\x1f" + kIac + "\xfa\x1f\x00\x50\x00\x19" + kIac + "\xf0" +
               "field" + kIac + "\xf1" + std::string("\r\0", 2));
-  at = client.WaitFor("JOIN THE CLUB?", at);
-  ASSERT_NE(at, npos) << client.Raw();
-  client.Send("YES\r\n");
-  at = client.WaitFor("Press (Enter) to continue:", at);
-  ASSERT_NE(at, npos) << client.Raw();
+  at = client.WaitPast("JOIN THE CLUB?", at);
+  ASSERT_NE(at, npos) << client.line().Raw();
+  client.Type("YES\r\n");
+  at = client.WaitPast("Press (Enter) to continue:", at);
+  ASSERT_NE(at, npos) << client.line().Raw();
   EXPECT_EQ(client.Row(10), kUpgradedRows[0]);
   EXPECT_EQ(client.Row(13), kUpgradedRows[3]);
-  client.Send(std::string("\r\0", 2));
+  client.Type(std::string("\r\0", 2));
   const Outcome end = door.Wait();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.code, 30);

@@ -12,13 +12,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
+
+#include "support/byte_collector.h"
 
 namespace qg::testing {
 
@@ -44,16 +41,15 @@ class PtyPair {
   bool ok() const { return ok_; }
   std::string SlaveName() const { return ::ptsname(master); }
 
+  int doorSide() const { return slave; }
+
   // Starts collecting what the door's side writes.
-  void StartReading() {
-    reader_ = std::thread([this] { Read(); });
-  }
+  void StartReading() { collector_.Start(master); }
 
   // The far end hangs up: reading stops and the master closes, which the door's side sees as
   // the carrier gone.
   void HangUp() {
-    stop_ = true;
-    if (reader_.joinable()) reader_.join();
+    collector_.Stop();
     if (master >= 0) close(master);
     master = -1;
   }
@@ -61,23 +57,14 @@ class PtyPair {
   // Waits up to seconds (a generous bound, for a stuck door) until the bytes received from
   // offset `from` on contain text: the offset just past it, or npos when it never came.
   std::size_t WaitPast(std::string_view text, std::size_t from = 0, int seconds = 10) {
-    std::unique_lock<std::mutex> lock(mu_);
-    std::size_t at = std::string::npos;
-    cv_.wait_for(lock, std::chrono::seconds(seconds), [&] {
-      at = received_.find(text, from);
-      return at != std::string::npos;
-    });
-    return at == std::string::npos ? at : at + text.size();
+    return collector_.WaitPast(text, from, seconds);
   }
   // Whether text arrives within that wait.
   bool WaitFor(std::string_view text, std::size_t from = 0, int seconds = 10) {
     return WaitPast(text, from, seconds) != std::string::npos;
   }
 
-  std::string Received() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return received_;
-  }
+  std::string Received() { return collector_.Received(); }
 
   // Types bytes at the door's terminal.
   void Type(std::string_view bytes) {
@@ -88,29 +75,8 @@ class PtyPair {
   int slave = -1;
 
  private:
-  void Read() {
-    char buf[4096];
-    while (!stop_) {
-      pollfd p{master, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      const ssize_t n = read(master, buf, sizeof buf);
-      if (n <= 0) {
-        // The door's side is closed for now (EIO); it may be opened again.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        continue;
-      }
-      std::lock_guard<std::mutex> lock(mu_);
-      received_.append(buf, static_cast<std::size_t>(n));
-      cv_.notify_all();
-    }
-  }
-
   bool ok_ = false;
-  std::atomic<bool> stop_{false};
-  std::thread reader_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::string received_;
+  ByteCollector collector_;
 };
 
 inline bool SameTermios(const termios& a, const termios& b) {
