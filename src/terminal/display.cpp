@@ -85,8 +85,10 @@ void Display::GotoXY(int x, int y) {
                          std::to_string(std::clamp(x, 0, 255)) + "f"));
 }
 
+// A PC's ANSI driver homes the cursor with the clear; the VT100 kind of today's telnet and SSH
+// clients leaves it where it was, so the home is sent as well.
 void Display::ClearScreen() {
-  output_.SendOut(Escape("2J"));
+  output_.SendOut(Escape("2J") + Escape("H"));
 }
 
 void Display::ClearToEol() {

@@ -299,7 +299,9 @@ bool MacroExpander::ReplaceAction(std::string& line, const Entry& entry) {
   std::string value;
   switch (entry.kind) {
     case Kind::ClearScreen:
-      value = {kEsc, '[', '2', 'J', '\f'};
+      // The home as for ClearScreen; the form feed clears a terminal without ANSI, after the
+      // codes it would otherwise show.
+      value = {kEsc, '[', '2', 'J', kEsc, '[', 'H', '\f'};
       state_.lineCount = 1;
       break;
     case Kind::ClearToEol:

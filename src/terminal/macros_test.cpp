@@ -79,7 +79,7 @@ std::vector<MacroCase> MacroCases() {
       {"colour macros give nothing without colour", "$RED$r$DEFAULT$", false, "r"},
       {"the board's default colour", "$DEFAULT$", true, E + "0;1;37;44m",
        [](DisplayRig& r) { r.source.defaultCode = "0;1;37;44"; }},
-      {"clear screen without colour", "@CLS@x", false, E + "2J\fx"},
+      {"clear screen without colour", "@CLS@x", false, E + "2J" + E + "H\fx"},
       {"clear to end of line", "a$CLREOL$b", false, "a" + E + "Kb"},
       {"non-stop shows nothing", "a$NONSTOP$b", false, "ab"},
       {"unlimited download", "@BYTELIMIT@", false, "Unlimited",

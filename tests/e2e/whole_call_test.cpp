@@ -259,6 +259,32 @@ TEST_F(WholeCall, ARemoteCallThroughBranchReturnAndCardIsUpgradedAndRecorded) {
                 test::DoorBoard::LogLine("      Old Security    = 10       New Security    = 30"));
 }
 
+// The caller's terminal is a VT100 kind (a telnet or SSH client) whose screen clear leaves the
+// cursor where it was: what follows each clear of the door still starts at the top of the
+// screen, and the closing display file is not overwritten by the parting screen.
+TEST_F(WholeCall, WhatFollowsAClearStartsAtTheTopOfTheCallersScreen) {
+  config[6] = "THANKS";
+  WriteBoard();
+  board.dir.Write("THANKS", "Thank you for registering.\r\n");
+  auto door = StartRemote();
+  std::size_t at = caller.WaitPast("] to continue...");
+  ASSERT_NE(at, npos) << caller.Received();
+  ASSERT_EQ(caller.Cursor().row, 21) << "the title screen's prompt, low on the screen";
+  caller.Type("\r");
+  at = caller.Answer("Continue? ", "Y\r", at);
+  ASSERT_NE(at, npos) << caller.Received();
+  EXPECT_EQ(caller.Row(1), "Welcome to the questionnaire.") << caller.Text();
+
+  at = caller.Answer("YOUR NAME?", "John\r", at);
+  at = caller.Answer("FAVOURITE COLOUR?", "red\r", at);
+  at = caller.Answer("YOUR CITY?", "Springfield\r", at);
+  at = caller.Answer("Press (Enter) to continue:", "\r", at);
+  ASSERT_NE(at, npos) << caller.Received();
+  ASSERT_TRUE(door->Wait().exited);
+  EXPECT_EQ(caller.Row(1), "Thank you for registering.") << caller.Text();
+  EXPECT_EQ(caller.Row(20).find("Returning to  Test Board"), 28u) << caller.Text();
+}
+
 TEST_F(WholeCall, AMissingPcboardDatEndsWith99AndChangesNoFileOfTheBoard) {
   WriteBoard();
   std::filesystem::remove(board.dir.File("PCB/PCBOARD.DAT"));
