@@ -26,24 +26,33 @@ users="$board/PCB/MAIN/USERS"
 cp "$users" "$board/USERS.before"
 
 echo "A local call on the demo board: you are the sysop, at a newcomer's level."
-echo "Answer the questions; a card number such as 4539 1488 0343 6467 verifies as VISA."
+echo "Answer the questions; the card number 4539 1488 0343 6467 verifies as VISA."
 read -r -p "Press Enter to start the call. " _
 status=0
 "$build/quizgate" "$config" "$sysdir" LOCAL || status=$?
 clear 2>/dev/null || true
 
-# Field of record 1 of a USERS file: text at offset and width, or one byte as a number.
-text_at() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null | tr -d '\0'; }
+# Field of record 1 of a USERS file: text at offset and width (without the blanks that pad
+# it), or one byte as a number.
+text_at() { dd if="$1" bs=1 skip="$2" count="$3" 2>/dev/null | tr -d '\0' | sed 's/ *$//'; }
 byte_at() { od -An -tu1 -j "$2" -N 1 "$1" | tr -d ' '; }
 word_at() { od -An -tu2 -j "$2" -N 2 --endian=little "$1" | tr -d ' '; }
+# One field before and after the call, on one line of a terminal's 80 columns where it fits.
 show_field() {
-  local label=$1 kind=$2 offset=$3 width=${4:-1} old new
+  local label=$1 kind=$2 offset=$3 width=${4:-1} old new line
   old=$("$kind" "$board/USERS.before" "$offset" "$width")
   new=$("$kind" "$users" "$offset" "$width")
+  old=${old:-(empty)}
+  new=${new:-(empty)}
   if [ "$old" = "$new" ]; then
     printf '  %-24s %s\n' "$label" "$new"
+    return
+  fi
+  line=$(printf '  %-24s %s  ->  %s' "$label" "$old" "$new")
+  if [ ${#line} -le 80 ]; then
+    echo "$line"
   else
-    printf '  %-24s %s  ->  %s\n' "$label" "$old" "$new"
+    printf '  %-24s %s\n  %-24s ->  %s\n' "$label" "$old" "" "$new"
   fi
 }
 
@@ -74,7 +83,8 @@ fi
 file_or "Caller log" "$board/PCB/MAIN/CALLER" "none: a local call logs no registration"
 [ -f "$board/QUIZ/QUIZGATE.ERR" ] && echo "Error report:  $board/QUIZ/QUIZGATE.ERR"
 [ -f "$board/QUIZ/\$door.err" ] && echo "Fatal report:  $board/QUIZ/\$door.err"
-echo "User record:   record 1 of $users (before the call: $board/USERS.before)"
+echo "User record:   record 1 of $users"
+echo "               (before the call: $board/USERS.before)"
 show_field "name" text_at 0 25
 show_field "security level" byte_at 107
 show_field "expiry date (YYMMDD)" text_at 185 6

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -74,7 +75,7 @@ TEST_F(DemoCall, TheSysopAnswersAsANewcomerAndIsUpgraded) {
   AnswerTheDemoQuestionnaire(node);
   if (HasFatalFailure()) return;
   // The closing text names no level of its own: the one in force during the call is still 10.
-  ASSERT_TRUE(node.Shows("Thank you, SYSOP. Your upgrade is the one the screen above showed;"))
+  ASSERT_TRUE(node.Shows("Thank you, SYSOP. Your upgrade is the one the last screen showed;"))
       << node.Text();
   EXPECT_EQ(node.Text().find("security level is 10"), std::string::npos) << node.Text();
   const e2e::Outcome outcome = door.Wait(60);
@@ -125,6 +126,23 @@ TEST(DemoScript, OnATerminalItStartsTheCallAndTellsWhatTheCallLeft) {
     EXPECT_NE(said.find(line + "\r\n"), std::string::npos) << line << "\n" << said;
   }
   EXPECT_EQ(said.find("Fatal report:"), std::string::npos) << said;
+  // A field that was empty says so, and a text field is shown without the blanks that pad it.
+  EXPECT_NE(said.find("  comment 1                (empty)  ->  thanks\r\n"), std::string::npos)
+      << said;
+  // What the script prints before and after the call fits a terminal of 80 columns, the lines
+  // that name the board's files aside (their length is the board directory's).
+  const std::size_t call = said.find("Press Enter to start the call.");
+  const std::size_t report = said.find("The door ended");
+  ASSERT_NE(report, std::string::npos) << said;
+  const std::string printed = said.substr(0, call) + said.substr(report);
+  for (std::size_t at = 0; at < printed.size();) {
+    const std::size_t end = std::min(printed.find("\r\n", at), printed.size());
+    const std::string line = printed.substr(at, end - at);
+    if (line.find(board) == std::string::npos) {
+      EXPECT_LE(line.size(), 80u) << line;
+    }
+    at = end + 2;
+  }
   EXPECT_FALSE(fs::exists(board + "/PCB/MAIN/CALLER")) << "the caller log it says is not there";
 }
 

@@ -276,13 +276,13 @@ const std::vector<std::string_view> kIntroPlain = {
 };
 const std::vector<std::string_view> kThanksColour = {
     "",
-    "@X0BThank you, @FIRST@.@X07 Your upgrade is the one the screen above showed;",
+    "@X0BThank you, @FIRST@.@X07 Your upgrade is the one the last screen showed;",
     "it is yours when you return to the board.",
     "",
 };
 const std::vector<std::string_view> kThanksPlain = {
     "",
-    "Thank you, @FIRST@. Your upgrade is the one the screen above showed;",
+    "Thank you, @FIRST@. Your upgrade is the one the last screen showed;",
     "it is yours when you return to the board.",
     "",
 };
