@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,6 +65,41 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"ToolVersion", "qgset", "--version", "qgset (QuizGate) 3.12\n"},
         InfoCase{"ToolHelp", "qgset", "--help", "Usage: qgset build SOURCE.toml [-o OUTPUT]\n"}),
     test::CaseName());
+
+// Every help a sysop can ask for reads on a terminal of 80 columns without a line folded by
+// the terminal; the qgset usage names each form of its commands.
+TEST(HelpTexts, FitATerminalOfEightyColumns) {
+  const std::vector<std::vector<std::string>> asked = {
+      {"quizgate", "--help"},      {"qgset", "--help"},         {"qgset", "build", "--help"},
+      {"qgset", "dump", "--help"}, {"qgset", "demo", "--help"}, {"qgset", "check", "--help"},
+  };
+  for (const std::vector<std::string>& command : asked) {
+    test::ScratchDir outputs("help");
+    e2e::OutputFile out(outputs.File("stdout"));
+    std::vector<std::string> argv = command;
+    argv[0] = std::string(QG_BINARY_DIR "/") + argv[0];
+    e2e::Process p(argv, e2e::Stdio{-1, out.fd(), -1});
+    ASSERT_EQ(p.Wait().code, 0) << command[0] << " " << command[1];
+    const std::string text = out.Text();
+    ASSERT_FALSE(text.empty()) << command[0] << " " << command[1];
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      const std::string line = text.substr(at, end - at);
+      // Characters, not bytes: the build help shows letters of the PC character set in UTF-8.
+      std::size_t characters = 0;
+      for (const char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+      EXPECT_LE(characters, 79u) << command[0] << " " << command[1] << ": " << line;
+      at = end + 1;
+    }
+  }
+  test::ScratchDir outputs("usage");
+  e2e::OutputFile out(outputs.File("stdout"));
+  e2e::Process p({QG_BINARY_DIR "/qgset", "--help"}, e2e::Stdio{-1, out.fd(), -1});
+  ASSERT_EQ(p.Wait().code, 0);
+  EXPECT_NE(out.Text().find("\n       qgset check --drop DROP_DIR CONFIG_FILE\n"),
+            std::string::npos)
+      << out.Text();
+}
 
 TEST(VersionText, NamesTheCopyrightAndTheLicence) {
   test::ScratchDir outputs("info");
