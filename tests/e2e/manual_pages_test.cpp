@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,18 +153,19 @@ TEST(ManualPages, TheToolsPageHasEveryCommandItsHelpNames) {
   const std::string help = OutputOf("qgset", "--help");
   const std::string page = Render("qgset.1").text;
   std::istringstream usage(help.substr(0, help.find("\n\n")));
-  int commands = 0;
+  // A command may have more than one usage line (check, and check --drop).
+  std::set<std::string> commands;
   for (std::string line; std::getline(usage, line);) {
     const std::size_t at = line.find("qgset ");
     if (at == std::string::npos || line.compare(at + 6, 2, "--") == 0) continue;
     const std::string command = line.substr(at + 6, line.find(' ', at + 6) - at - 6);
-    ++commands;
+    commands.insert(command);
     EXPECT_NE(page.find("\n       qgset " + command), std::string::npos)
         << command << " in SYNOPSIS";
     EXPECT_NE(page.find("\n       " + command + " "), std::string::npos)
         << command << " in COMMANDS";
   }
-  EXPECT_EQ(commands, 4) << help;
+  EXPECT_EQ(commands, (std::set<std::string>{"build", "check", "demo", "dump"})) << help;
 }
 
 TEST(ManualPages, TheConfigurationPageHasAnEntryForEachOfTheTwentyFourLines) {
