@@ -37,6 +37,7 @@ TEST(PcboardPair, SynchronetsFilesGiveTheCallersView) {
   u.comment1 = "likes chess";
   test::SyncPcboardSys s;
   s.node = 3;
+  s.minutesLeft = 45;
   const std::string sys = test::SyncPcboardSysBytes(s);
   ASSERT_EQ(sys.size(), 144u);
   ASSERT_EQ(test::SyncUsersSysBytes(u).size(), 258u);
@@ -56,6 +57,7 @@ TEST(PcboardPair, SynchronetsFilesGiveTheCallersView) {
   EXPECT_EQ(c.lastTimeOn, "09:30");
   EXPECT_EQ(c.recordNumber, 5u);
   EXPECT_EQ(c.node, 3);
+  EXPECT_EQ(c.minutesLeft, 45);
   EXPECT_EQ(c.comment1, "likes chess");
   EXPECT_TRUE(c.conferences.empty()) << "the file holds no bit fields";
   EXPECT_FALSE(c.local);

@@ -102,6 +102,10 @@ TEST_F(BoardDemoTest, TheCheckNamesLinesTheCallerAndAMissingDrive) {
                           "cannot be opened (DIR NOT FOUND)\n"),
             std::string::npos)
       << lost.out;
+  EXPECT_NE(lost.out.find("ERROR QUIZGATE.CFG:6: display file C:\\QUIZ\\INTRO (drive C: has no "
+                          "DOSDRIVE_C variable) does not exist, nor a variant of it\n"),
+            std::string::npos)
+      << lost.out;
 }
 
 TEST_F(BoardDemoTest, TheDemoScriptOffATerminalChecksTheBoardInsteadOfCalling) {

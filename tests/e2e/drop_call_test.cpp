@@ -473,5 +473,25 @@ TEST_F(DropCall, QgsetCheckSaysWhatTheDoorWouldFindAndDo) {
   EXPECT_EQ(Read("DOOR.SYS"), test::JoinLines(bad)) << "the check changes nothing";
 }
 
+// Synchronet's pair: the minutes left are those of PCBOARD.SYS (offset 109), as the board wrote
+// them for this call.
+TEST_F(DropCall, QgsetCheckTellsTheMinutesLeftOfSynchronetsPair) {
+  test::SyncPcboardSys sys;
+  sys.minutesLeft = 45;
+  board.dir.Write("node1/PCBOARD.SYS", test::SyncPcboardSysBytes(sys));
+  board.dir.Write("node1/USERS.SYS", test::SyncUsersSysBytes({}));
+  e2e::OutputFile out(board.dir.File("stdout.txt"));
+  e2e::Process qgset({QG_BINARY_DIR "/qgset", "check", "--drop", Drop(""), "QUIZ.CFG"},
+                     e2e::Stdio{-1, out.fd(), err.fd()});
+  const Outcome end = qgset.Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 0) << out.Text();
+  EXPECT_NE(out.Text().find("OK " + Drop("PCBOARD.SYS") +
+                            ": PCBOARD.SYS with USERS.SYS: JOHN DOE, security level 10, 45 "
+                            "minutes left, no expiry\n"),
+            npos)
+      << out.Text();
+}
+
 }  // namespace
 }  // namespace qg

@@ -437,7 +437,8 @@ class SetupCheck {
     const std::string colour = FirstExisting(shown, true);
     const std::string plain = FirstExisting(shown, false);
     if (colour.empty() && plain.empty()) {
-      Add(Level::kError, where, "display file " + shown + " (nor a variant of it) does not exist");
+      Add(Level::kError, where,
+          "display file " + Named(shown) + " does not exist, nor a variant of it");
     } else if (plain.empty()) {
       Add(Level::kWarning, where,
           "display file " + shown + ": only " + colour +

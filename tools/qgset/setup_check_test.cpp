@@ -264,11 +264,17 @@ const Breakage kBreakages[] = {
        Remove(r, "QUIZ/INTRO");
        Remove(r, "QUIZ/INTROG");
      },
-     "ERROR QUIZGATE.CFG:6: display file C:\\QUIZ\\INTRO (nor a variant of it) does not exist", 1},
+     "ERROR QUIZGATE.CFG:6: display file C:\\QUIZ\\INTRO ({C}/QUIZ/INTRO) does not exist, nor a "
+     "variant of it",
+     1},
+    {"DisplayFileOnADriveWithoutItsVariable", [](auto&, auto& r) { ConfigLine(r, 6, "Q:\\INTRO"); },
+     "ERROR QUIZGATE.CFG:6: display file Q:\\INTRO (drive Q: has no DOSDRIVE_Q variable) does "
+     "not exist, nor a variant of it",
+     1},
     {"OnlyTheColourVariant", [](auto&, auto& r) { Remove(r, "QUIZ/THANKS"); },
      "WARNING QUIZGATE.CFG:7: display file C:\\QUIZ\\THANKS: only C:\\QUIZ\\THANKSG exists", 0},
     {"MissingQuestionDisplayFile", [](auto&, auto& r) { Remove(r, "QUIZ/RULES"); },
-     "ERROR SURVEY.DTA record 1: display file C:\\QUIZ\\RULES (nor a variant of it)", 1},
+     "ERROR SURVEY.DTA record 1: display file C:\\QUIZ\\RULES ({C}/QUIZ/RULES) does not exist", 1},
     {"UnsetNodeNumberInAName",
      [](auto&, auto& r) { ConfigLine(r, 8, "C:\\QUIZ\\UP%PCBNODE%.LOG"); },
      "ERROR QUIZGATE.CFG:8: C:\\QUIZ\\UP%PCBNODE%.LOG: %PCBNODE% needs the environment variable "
@@ -431,7 +437,8 @@ const std::vector<DropCheckCase> kDropChecks = {
      {{"PCBOARD.SYS", test::SyncPcboardSysBytes({})}, {"USERS.SYS", test::SyncUsersSysBytes({})}},
      "",
      0,
-     {"OK DIR/PCBOARD.SYS: PCBOARD.SYS with USERS.SYS: JOHN DOE, security level 10",
+     {"OK DIR/PCBOARD.SYS: PCBOARD.SYS with USERS.SYS: JOHN DOE, security level 10, 60 minutes "
+      "left, no expiry",
       "OK DIR/USERS.SYS: gets the updated flag (byte 39), the security level (145) and the "
       "expiry day (222)",
       "OK DIR/PCBOARD.SYS: is written back as for PCBoard"}},
