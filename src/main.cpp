@@ -17,6 +17,15 @@ int main(int argc, char** argv) {
     std::fwrite(info->data(), 1, info->size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  qg::Door door(std::move(params), qg::RealClock());
-  return qg::RunGuarded(door.host().fatal(), [&]() -> int { door.RunDoor(); });
+  int exitCode = 0;
+  std::string failures;
+  {
+    qg::Door door(std::move(params), qg::RealClock());
+    exitCode = qg::RunGuarded(door.host().fatal(), [&]() -> int { door.RunDoor(); });
+    failures = door.FailuresForStandardError();
+  }
+  // Written once the door has given the local terminal back, so that the sysop who started it
+  // by hand, or the board's log, sees why a call that ended normally did not go as planned.
+  std::fwrite(failures.data(), 1, failures.size(), stderr);
+  return exitCode;
 }

@@ -52,4 +52,9 @@ Door::Door(std::vector<std::string> params, Clock& clock, DoorOptions options,
       flow_(MainFlowLinks{host_, state_, config_, quiz_, questionnaire_, screens_, loader_,
                           *upgrade_, answerFiles_, workLog_, closeDown_}) {}
 
+std::string Door::FailuresForStandardError() {
+  if (report_.EnteredThisCall().empty() || host_.StandardErrorIsCallerLine()) return "";
+  return report_.EnteredThisCall();
+}
+
 }  // namespace qg

@@ -64,6 +64,11 @@ class Door {
   MainFlow& flow() { return flow_; }
   CloseDown& closeDown() { return closeDown_; }
 
+  // What the call entered in QUIZGATE.ERR, for standard error once the call is over (the door
+  // otherwise ends as if all went well); empty when there was nothing, or when standard error
+  // is the caller's line.
+  std::string FailuresForStandardError();
+
  private:
   std::unique_ptr<DropBridge> bridge_;
   DoorLayer host_;

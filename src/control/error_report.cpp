@@ -41,15 +41,29 @@ ErrorReport::ErrorReport(FileLayer& files, FatalPath& fatal, const Clock& clock,
                          std::function<std::string()> fullName)
     : files_(files), fatal_(fatal), clock_(clock), flags_(flags), fullName_(std::move(fullName)) {}
 
-std::string ErrorReport::Entry(std::string_view fileName, char operation) const {
+std::vector<std::string> ErrorReport::Failure(std::string_view fileName, char operation) const {
+  std::vector<std::string> lines;
+  if (operation == kReading) lines.push_back("Unable to read " + NamedForTheSysop(fileName));
+  if (operation == kWriting) lines.push_back("Unable to write " + NamedForTheSysop(fileName));
+  lines.push_back("Error : " + DescribeError(errorCode));
+  return lines;
+}
+
+std::string ErrorReport::Entry(const std::vector<std::string>& failure) const {
   std::string entry;
   AddLine(entry, "");
   AddLine(entry, "Online at the time of the error : " + (fullName_ ? fullName_() : ""));
   AddLine(entry, "Time of the error : " + DateText(clock_) + " (" + TimeText(clock_) + ")");
-  if (operation == kReading) AddLine(entry, "Unable to read " + NamedForTheSysop(fileName));
-  if (operation == kWriting) AddLine(entry, "Unable to write " + NamedForTheSysop(fileName));
-  AddLine(entry, "Error : " + DescribeError(errorCode));
+  for (const std::string& line : failure) AddLine(entry, line);
   return entry;
+}
+
+// Under a line naming the file the entry went to, with Linux line ends; the sysop reads it
+// once the call is over, where the door was started.
+void ErrorReport::KeepForTheSysop(const std::vector<std::string>& failure, bool entered) {
+  enteredThisCall_ += entered ? "Entered in " : "Could not be entered in ";
+  enteredThisCall_ += NamedForTheSysop(kFileName) + ":\n";
+  for (const std::string& line : failure) enteredThisCall_ += " " + Cut(line, kMaxText) + "\n";
 }
 
 bool ErrorReport::ReportError(std::string_view fileName, char operation) {
@@ -64,9 +78,11 @@ bool ErrorReport::ReportError(std::string_view fileName, char operation) {
   // flow that follows (keeping the work log, the error notice) must not depend on whether
   // QUIZGATE.ERR could be opened.
   flags_.errorLogged = true;
-  std::string entry = Entry(fileName, operation);
+  const std::vector<std::string> failure = Failure(fileName, operation);
   files_.MarkShortWrite(false);
-  if (!AppendBlockLocked(files_, kFileName, entry, kBlockLockWaitMs) && files_.shortWrite()) {
+  const bool entered = AppendBlockLocked(files_, kFileName, Entry(failure), kBlockLockWaitMs);
+  KeepForTheSysop(failure, entered);
+  if (!entered && files_.shortWrite()) {
     fatal_.FatalError(RuntimeErrorText(RuntimeErrorAt(kRuntimeWrite, kFileName)));
   }
   return false;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "control/error_messages.h"
 #include "dosfile/error_reporter.h"
@@ -35,14 +36,22 @@ class ErrorReport final : public ErrorReporter {
   // went wrong.
   bool ReportError(std::string_view fileName, char operation) override;
 
+  // The entries of this call for the sysop's terminal or a board's log, each under a line
+  // that says where it went (or that it could not be entered); empty when there were none.
+  const std::string& EnteredThisCall() const { return enteredThisCall_; }
+
  private:
-  std::string Entry(std::string_view fileName, char operation) const;
+  // What failed: the "Unable to" line (for a read or a write) and the error's line.
+  std::vector<std::string> Failure(std::string_view fileName, char operation) const;
+  std::string Entry(const std::vector<std::string>& failure) const;
+  void KeepForTheSysop(const std::vector<std::string>& failure, bool entered);
 
   FileLayer& files_;
   FatalPath& fatal_;
   const Clock& clock_;
   DoorFlags& flags_;  // errorLogged
   std::function<std::string()> fullName_;
+  std::string enteredThisCall_;
 };
 
 }  // namespace qg

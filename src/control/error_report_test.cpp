@@ -137,6 +137,11 @@ TEST_F(ErrorReportTest, AnUnopenableErrorFileStillCountsTheFailure) {
   EXPECT_FALSE(Report(2, "QUIZGATE.CFG", '1'));
   EXPECT_TRUE(doorFlags_.errorLogged);
   EXPECT_FALSE(dir_.Exists("$door.err"));
+  // The sysop's copy of the failure says that the file did not get it.
+  EXPECT_EQ(report_.EnteredThisCall(),
+            "Could not be entered in QUIZGATE.ERR (" + dir_.File("QUIZGATE.ERR") +
+                "):\n Unable to read QUIZGATE.CFG (" + dir_.File("QUIZGATE.CFG") +
+                ")\n Error : DOS: File not found\n");
 }
 
 TEST_F(ErrorReportTest, AFailedWriteOfAnOpenedErrorFileIsFatal) {

@@ -100,6 +100,10 @@ class DoorLayer final : private HostHooks,
   // file closed.
   void ShutDown();
 
+  // Whether standard error leads to the caller (a stdio call whose error output is the same
+  // line): the sysop's reports then stay off it. Also of the fatal path.
+  bool StandardErrorIsCallerLine() override;
+
   // Plugs in the sysop console (null: none).
   void SetSysopConsole(SysopConsole* console) { sysop_.Plug(console); }
   // Fills the input's settings again from the records (after a change of the caller's security,
@@ -192,7 +196,6 @@ class DoorLayer final : private HostHooks,
   bool LocalKeyWaiting() override;
   void WaitForLocalKey(Clock& clock, std::int64_t ms) override;
   bool LocalScreenWatched() override;
-  bool StandardErrorIsCallerLine() override;
   void ReleaseLocalScreen() override;
 
   // DebugText: the file layer's reports on the local screen.

@@ -427,6 +427,34 @@ TEST_F(DropCall, AMissingDropDirectoryIsNamed) {
       << board.dir.Read("stderr.txt");
 }
 
+// A question set that cannot be read ends the call normally (the caller gets the parting
+// screen and the level the board passed); the sysop reads why on standard error, the board's
+// log, but never on the caller's line when standard error leads there too.
+TEST_F(DropCall, AFailureEnteredInQuizgateErrGoesToStandardErrorButNotToTheCaller) {
+  board.dir.Write("node1/DOOR.SYS", test::JoinLines(test::DoorSysLines()));
+  std::filesystem::remove(board.dir.File("FIRST.DTA"));
+  const std::string failure = " Unable to read FIRST.DTA (" + board.dir.File("FIRST.DTA") +
+                              ")\n Error : DOS: File not found\n";
+  {
+    auto door = StartOnStdio();
+    ASSERT_NE(caller.WaitPast("Returning to"), npos) << caller.Received();
+    const Outcome end = door->Wait();
+    ASSERT_TRUE(end.exited);
+    EXPECT_EQ(end.code, 10);
+    EXPECT_EQ(board.dir.Read("stderr.txt"),
+              "Entered in QUIZGATE.ERR (" + board.dir.File("QUIZGATE.ERR") + "):\n" + failure);
+  }
+  Terminal other{Terminal::kCallersLine};
+  Process door(e2e::DoorCommand({"--drop", Drop(""), "QUIZ.CFG"}, kToday),
+               e2e::Stdio{other.slave(), other.slave(), other.slave()});
+  const Outcome end = door.Wait();
+  ASSERT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 10);
+  EXPECT_NE(other.Received().find("Returning to"), npos) << other.Received();
+  EXPECT_EQ(other.Received().find("QUIZGATE.ERR"), npos) << other.Received();
+  EXPECT_EQ(other.Received().find("Unable to read"), npos) << other.Received();
+}
+
 TEST_F(DropCall, AnIncompleteDropCommandShowsItsUsage) {
   e2e::Process door(e2e::DoorCommand({"--drop", Drop("")}, kToday), e2e::Stdio{-1, -1, err.fd()});
   const Outcome end = door.Wait();

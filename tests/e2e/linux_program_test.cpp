@@ -178,22 +178,30 @@ class OwnFileReport : public ::testing::TestWithParam<OwnFileCase> {};
 
 // A local call whose configuration cannot be read goes on to the exit flow; its QUIZGATE.ERR
 // entry names the file as the command line did and where it was looked for on this machine.
+// The call ends with the caller's level as if all went well, so the sysop who started it also
+// reads the failure on standard error, with where the entry went.
 TEST_P(OwnFileReport, NamesWhereTheFileWasLookedFor) {
   const OwnFileCase& c = GetParam();
   test::DoorBoard board;
   board.Write();
   board.env.Unset("DOSDRIVE_Q");
+  test::ScratchDir outputs("own-file");
+  e2e::OutputFile err(outputs.File("stderr"));
   e2e::Process door(e2e::DoorCommand({c.configFile, "C:\\PCB", "LOCAL"}, kTime),
-                    e2e::Stdio{-1, -1, -1});
+                    e2e::Stdio{-1, -1, err.fd()});
   const e2e::Outcome e = door.Wait();
   ASSERT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 10) << "the caller's level: the call itself ended normally";
+  const std::string here = std::filesystem::current_path().string();
   std::string unable = c.unableLine;
   if (const std::size_t at = unable.find("{D}"); at != std::string::npos) {
-    unable.replace(at, 3, std::filesystem::current_path().string());
+    unable.replace(at, 3, here);
   }
   const std::string entry = board.dir.Read("QUIZGATE.ERR");
   EXPECT_NE(entry.find("\r\n" + unable + "\r\n" + c.errorLine + "\r\n"), std::string::npos)
       << entry;
+  EXPECT_EQ(err.Text(), "Entered in QUIZGATE.ERR (" + here + "/QUIZGATE.ERR):\n " + unable + "\n " +
+                            c.errorLine + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
