@@ -169,12 +169,14 @@ void DropBridge::LoadCall(DoorLayer& door) {
   values.fullNameText = TrimmedRight(door.doorInfo().Get(DoorInfo::kFullName));
 }
 
-// A drop file's fault names the file; the names go in as message parameters, which the
-// display language inserts last, so nothing the board wrote is read as a macro.
+// A drop file's fault names the file, a fault of the directory itself (missing, or without a
+// drop file) the directory; the names go in as message parameters, which the display language
+// inserts last, so nothing the board wrote is read as a macro.
 void DropBridge::Fail(DoorLayer& door, const DropFault& fault) {
   door.params().p3 = fault.file;
   door.params().p4 = fault.what;
-  door.fatal().FatalErrorBeep("Bad drop file $3$: $4$");
+  door.fatal().FatalErrorBeep(fault.file == command_.dir ? "Bad drop directory $3$: $4$"
+                                                         : "Bad drop file $3$: $4$");
 }
 
 // The door configuration's BBS name; its first line is the serial driver's.

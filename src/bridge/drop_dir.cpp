@@ -68,7 +68,7 @@ std::string KindName(DropKind kind) {
 std::variant<DropFiles, DropFault> FindDropFiles(const std::string& dir) {
   int err = 0;
   const auto entries = EntriesByUpperName(dir, &err);
-  if (!entries) return DropFault{dir, "the drop directory cannot be read (" + Reason(err) + ")"};
+  if (!entries) return DropFault{dir, "cannot be read (" + Reason(err) + ")"};
   auto found = [&](const char* upper) -> std::optional<std::string> {
     const auto it = entries->find(upper);
     if (it == entries->end()) return std::nullopt;

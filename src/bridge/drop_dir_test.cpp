@@ -204,7 +204,7 @@ TEST(DropDirectory, AMissingDirectoryIsNamedWithTheReason) {
   DropBridge bridge({"/nonexistent/node9", "QUIZ.CFG", false, true});
   ASSERT_TRUE(bridge.fault().has_value());
   EXPECT_EQ(bridge.fault()->file, "/nonexistent/node9");
-  EXPECT_EQ(bridge.fault()->what, "the drop directory cannot be read (No such file or directory)");
+  EXPECT_EQ(bridge.fault()->what, "cannot be read (No such file or directory)");
 }
 
 TEST(DropDirectory, ADropFileThatIsADirectoryIsNoFile) {

@@ -364,7 +364,7 @@ TEST_F(DropCall, ADoor32BoardOnATelnetSocketGetsTheNewValuesInModUserDat) {
 struct BadCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> files;  // in node1
-  std::string message;  // after "Bad drop file " + the drop directory
+  std::string message;  // after "Error: Bad drop "; {D} stands for the drop directory
 };
 
 class BadDrop : public DropCall, public ::testing::WithParamInterface<BadCase> {};
@@ -376,7 +376,8 @@ TEST_P(BadDrop, EndsWith99NamingTheFileAndChangesNothing) {
   const Outcome end = door->Wait();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.code, 99);
-  const std::string message = "Error: Bad drop file " + Drop("") + c.message;
+  std::string message = "Error: Bad drop " + c.message;
+  message.replace(message.find("{D}"), 3, Drop(""));
   const std::string stderrText = board.dir.Read("stderr.txt");
   EXPECT_NE(stderrText.find(message + "\n"), npos) << stderrText;
   EXPECT_NE(board.dir.Read("$door.err").find(" " + message + "\r\n"), npos)
@@ -396,14 +397,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"Empty",
                 {},
-                ": holds no drop file (PCBOARD.SYS with USERS.SYS, DOOR.SYS or "
+                "directory {D}: holds no drop file (PCBOARD.SYS with USERS.SYS, DOOR.SYS or "
                 "DOOR32.SYS)"},
-        BadCase{"DoorSysCutShort",
-                {{"DOOR.SYS", Cut(test::DoorSysLines(), 15)}},
-                "DOOR.SYS: is cut short (15 lines; the caller and the minutes left need 19)"},
+        BadCase{
+            "DoorSysCutShort",
+            {{"DOOR.SYS", Cut(test::DoorSysLines(), 15)}},
+            "file {D}DOOR.SYS: is cut short (15 lines; the caller and the minutes left need 19)"},
         BadCase{"BinaryDoor32",
                 {{"DOOR32.SYS", std::string("2\r\n\0\0\0\x01", 7)}},
-                "DOOR32.SYS: is not a text file (byte 0 at offset 3)"},
+                "file {D}DOOR32.SYS: is not a text file (byte 0 at offset 3)"},
         BadCase{"ContradictoryPair",
                 {{"PCBOARD.SYS", test::SyncPcboardSysBytes({})},
                  {"USERS.SYS",
@@ -412,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u.recordNumber = 9;
                     return test::SyncUsersSysBytes(u);
                   }()}},
-                "USERS.SYS: holds caller 9 but PCBOARD.SYS names caller 5"}),
+                "file {D}USERS.SYS: holds caller 9 but PCBOARD.SYS names caller 5"}),
     test::CaseName());
 
 TEST_F(DropCall, AMissingDropDirectoryIsNamed) {
@@ -421,9 +423,9 @@ TEST_F(DropCall, AMissingDropDirectoryIsNamed) {
   const Outcome end = door->Wait();
   ASSERT_TRUE(end.exited);
   EXPECT_EQ(end.code, 99);
-  EXPECT_NE(board.dir.Read("stderr.txt")
-                .find("Bad drop file " + Drop("") + ": the drop directory cannot be read"),
-            npos)
+  EXPECT_NE(
+      board.dir.Read("stderr.txt").find("Bad drop directory " + Drop("") + ": cannot be read"),
+      npos)
       << board.dir.Read("stderr.txt");
 }
 
