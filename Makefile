@@ -42,8 +42,9 @@ programs:
 demo: programs
 	@scripts/demo.sh $(BUILD)
 
+# The programs go in stripped of their debugging information, as in the package.
 install: programs
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # The Debian package of a Release build, in build-package/; package-check also looks inside
 # it: its Depends, its files, and the programs it holds answering --version.
