@@ -140,7 +140,7 @@ void ShowDisplayFile(benchmark::State& state) {
   const std::string name = state.range(0) ? "ART.TXT" : "PLAIN.TXT";
   const bool drawn = state.range(1) != 0;
   const std::string config = state.range(2) ? "OWN.CFG" : "BIOS.CFG";
-  std::vector<double> door, cat, doorCpu, catCpu;
+  std::vector<double> door, cat, doorCpu, catCpu, doorUser, doorSystem;
   std::size_t doorBytes = 0, catBytes = 0, screenBytes = 0;
   int failures = 0;
   const Board board;
@@ -151,6 +151,8 @@ void ShowDisplayFile(benchmark::State& state) {
     door.push_back(d.wall);
     catCpu.push_back(c.userCpu + c.systemCpu);
     doorCpu.push_back(d.userCpu + d.systemCpu);
+    doorUser.push_back(d.userCpu);
+    doorSystem.push_back(d.systemCpu);
     state.SetIterationTime(d.wall);
     catBytes = c.lineBytes;
     doorBytes = d.lineBytes;
@@ -163,6 +165,9 @@ void ShowDisplayFile(benchmark::State& state) {
   state.counters["ratio"] = Median(door) / Median(cat);
   state.counters["door_cpu_ms"] = Median(doorCpu) * 1e3;
   state.counters["cat_cpu_ms"] = Median(catCpu) * 1e3;
+  // Where the door's time goes: its own work, or the kernel's (system calls, the line).
+  state.counters["door_user_ms"] = Median(doorUser) * 1e3;
+  state.counters["door_sys_ms"] = Median(doorSystem) * 1e3;
   state.counters["door_MB"] = static_cast<double>(doorBytes) / 1e6;
   state.counters["cat_MB"] = static_cast<double>(catBytes) / 1e6;
   state.counters["screen_MB"] = static_cast<double>(screenBytes) / 1e6;

@@ -1,5 +1,6 @@
 #include "terminal/console_device.h"
 
+#include "terminal/plain_sequence.h"
 #include "util/control_chars.h"
 
 namespace qg {
@@ -33,11 +34,33 @@ void ConsoleDevice::Write(std::string_view bytes) {
       const auto esc = bytes.find(kEsc);
       screen_.Write(bytes.substr(0, esc));
       if (esc == std::string_view::npos) return;
-      bytes.remove_prefix(esc + 1);
+      bytes.remove_prefix(esc);
+      PlainSequence seq;
+      if (ReadPlainSequence(bytes, seq)) {
+        RunPlainSequence(seq);
+        bytes.remove_prefix(seq.length);
+        continue;
+      }
+      bytes.remove_prefix(1);
       StartSequence();
     }
     bytes.remove_prefix(ContinueSequence(bytes));
   }
+}
+
+// A plain sequence read whole does what its bytes one by one would: the fields up to the
+// tenth are stored (one without digits keeps its 1, and the last is stored only with digits),
+// each number taken modulo 256.
+void ConsoleDevice::RunPlainSequence(const PlainSequence& seq) {
+  params_.fill(1);
+  paramCount_ = 0;
+  for (std::size_t i = 0; i < seq.fields && paramCount_ < kMaxParameters; ++i) {
+    const bool last = i + 1 == seq.fields;
+    if (last && !seq.HasDigits(i)) break;
+    if (seq.HasDigits(i)) params_[paramCount_] = static_cast<std::uint8_t>(seq.values[i]);
+    ++paramCount_;
+  }
+  RunCommand(seq.letter);
 }
 
 void ConsoleDevice::StartSequence() {

@@ -12,6 +12,8 @@
 
 namespace qg {
 
+struct PlainSequence;
+
 class ConsoleDevice {
  public:
   static constexpr int kMaxParameters = 10;
@@ -33,6 +35,7 @@ class ConsoleDevice {
   bool monochrome = false;
 
  private:
+  void RunPlainSequence(const PlainSequence& seq);
   void StartSequence();
   // Examines bytes of an open sequence; returns how many were used.
   std::size_t ContinueSequence(std::string_view bytes);

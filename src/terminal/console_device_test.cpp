@@ -49,6 +49,18 @@ const std::vector<DeviceCase> kCases = {
      0x1E,
      false},
     {"ParameterWrapsAt256", {E + "[261m"}, 0x07, false, 1, 1, 1, 1, 0x87, false},
+    // 4294967301 is 2^32 + 5: blink.
+    {"AHugeParameterWrapsAt256Too", {E + "[4294967301m"}, 0x07, false, 1, 1, 1, 1, 0x87, false},
+    {"ALongRunOfDigitsIsOneNumber",
+     {E + "[0000000000000000000000000000000031m"},
+     0x07,
+     false,
+     1,
+     1,
+     1,
+     1,
+     0x04,
+     false},
     {"EmptyParametersReapplyRememberedColours", {E + "[m"}, 0x4F, false, 1, 1, 1, 1, 0x4F, false},
     {"LoneSemicolonCountsAsOne", {E + "[;m"}, 0x07, false, 1, 1, 1, 1, 0x0F, false},
     {"EleventhParameterIgnored",
@@ -229,25 +241,44 @@ const std::vector<DeviceCase> kCases = {
      {{2, 1, 'B', 0x07}, {3, 1, ' ', 0x17}, {80, 1, ' ', 0x17}}},
 };
 
-class ConsoleDeviceTable : public testing::TestWithParam<DeviceCase> {};
+class ConsoleDeviceTable : public testing::TestWithParam<DeviceCase> {
+ protected:
+  // The case's writes as they are, or each of their bytes written on its own (a sequence whole
+  // in a write is read in one step, one cut between writes byte by byte: both must agree).
+  void Check(bool byteByByte) {
+    const DeviceCase& c = GetParam();
+    VirtualScreen screen(25);
+    screen.SetAttribute(c.startAttr);
+    ConsoleDevice device(screen);
+    device.monochrome = c.monochrome;
+    screen.GotoXY(c.startCol, c.startRow);
+    for (const std::string& w : c.writes) {
+      if (!byteByByte) device.Write(w);
+      for (std::size_t i = 0; byteByByte && i < w.size(); ++i) device.Write(w.substr(i, 1));
+    }
+    Expect(screen, device);
+  }
+
+  void Expect(const VirtualScreen& screen, const ConsoleDevice& device) {
+    const DeviceCase& c = GetParam();
+    EXPECT_EQ(screen.CursorColumn(), c.expectCol);
+    EXPECT_EQ(screen.CursorRow(), c.expectRow);
+    EXPECT_EQ(screen.Attribute(), c.expectAttr);
+    EXPECT_EQ(device.cursorMoved, c.expectMoved);
+    for (const ExpectedCell& e : c.cells) {
+      const Cell cell = screen.At(e.col, e.row);
+      EXPECT_EQ(cell.ch, static_cast<std::uint8_t>(e.ch)) << "col " << e.col << " row " << e.row;
+      EXPECT_EQ(cell.attr, e.attr) << "col " << e.col << " row " << e.row;
+    }
+  }
+};
 
 TEST_P(ConsoleDeviceTable, InterpretsIntoScreen) {
-  const DeviceCase& c = GetParam();
-  VirtualScreen screen(25);
-  screen.SetAttribute(c.startAttr);
-  ConsoleDevice device(screen);
-  device.monochrome = c.monochrome;
-  screen.GotoXY(c.startCol, c.startRow);
-  for (const std::string& w : c.writes) device.Write(w);
-  EXPECT_EQ(screen.CursorColumn(), c.expectCol);
-  EXPECT_EQ(screen.CursorRow(), c.expectRow);
-  EXPECT_EQ(screen.Attribute(), c.expectAttr);
-  EXPECT_EQ(device.cursorMoved, c.expectMoved);
-  for (const ExpectedCell& e : c.cells) {
-    const Cell cell = screen.At(e.col, e.row);
-    EXPECT_EQ(cell.ch, static_cast<std::uint8_t>(e.ch)) << "col " << e.col << " row " << e.row;
-    EXPECT_EQ(cell.attr, e.attr) << "col " << e.col << " row " << e.row;
-  }
+  Check(false);
+}
+
+TEST_P(ConsoleDeviceTable, InterpretsTheSameByteByByte) {
+  Check(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, ConsoleDeviceTable, testing::ValuesIn(kCases),

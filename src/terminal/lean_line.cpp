@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "terminal/plain_sequence.h"
 #include "util/control_chars.h"
 #include "util/scan.h"
 
@@ -9,8 +10,9 @@ namespace qg {
 
 namespace {
 
-// A sequence longer than this is no colour or cursor code of the door's; it goes out as it is.
-constexpr std::size_t kLongestRead = 32;
+// A sequence longer than this (ESC [ and its parameters) is no colour or cursor code of the
+// door's; it goes out as it is.
+constexpr std::size_t kLongestRead = PlainSequence::kLongestBody + 2;
 
 // 0x90, 0x98, 0x9B, 0x9D, 0x9E, 0x9F: to the PC character set letters like any other, but a
 // terminal that reads 8-bit controls starts a sequence or a string with them.
@@ -59,12 +61,13 @@ bool MovesCursor(char final) {
   }
 }
 
-}  // namespace
-
-std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const int> parameters) {
+// The attributes of a colour code, number by number (get(i) the i-th of n), applied to a pen.
+template <class Get>
+std::optional<Pen> ApplyEach(std::optional<Pen> pen, std::size_t n, Get get) {
   // ESC [ m is ESC [ 0 m.
-  static constexpr int kResetOnly[] = {0};
-  for (int p : parameters.empty() ? std::span<const int>(kResetOnly) : parameters) {
+  if (n == 0) return Pen{};
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t p = get(i);
     if (p == 0) {
       pen = Pen{};
     } else if (!pen) {
@@ -84,6 +87,15 @@ std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const
   return pen;
 }
 
+}  // namespace
+
+std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const int> parameters) {
+  return ApplyEach(pen, parameters.size(), [&](std::size_t i) {
+    // A negative number is no attribute: it reads as one far out of range.
+    return parameters[i] < 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(parameters[i]);
+  });
+}
+
 std::string ColourCodeBetween(std::optional<Pen> from, const Pen& to) {
   std::string code;
   AppendColourCode(from, to, code);
@@ -96,20 +108,20 @@ void AppendColourCode(std::optional<Pen> from, const Pen& to, std::string& out) 
   const bool additive = from && (to.bold || !from->bold) && (to.blink || !from->blink) &&
                         (to.fg == from->fg || to.fg >= 0) && (to.bg == from->bg || to.bg >= 0);
   const Pen base = additive ? *from : Pen{};
-  char code[24] = {kEsc, '['};
-  std::size_t n = 2;
-  auto add = [&](int p) {
-    if (n > 2) code[n++] = ';';
-    if (p >= 10) code[n++] = static_cast<char>('0' + p / 10);
-    code[n++] = static_cast<char>('0' + p % 10);
+  char code[16] = {kEsc, '['};
+  char* p = code + 2;
+  if (!additive) *p++ = '0';
+  auto add = [&](char tens, char units) {
+    if (p > code + 2) *p++ = ';';
+    if (tens != 0) *p++ = tens;
+    *p++ = units;
   };
-  if (!additive) add(0);
-  if (to.bold && !base.bold) add(1);
-  if (to.blink && !base.blink) add(5);
-  if (to.fg != base.fg) add(30 + to.fg);
-  if (to.bg != base.bg) add(40 + to.bg);
-  code[n++] = 'm';
-  out.append(code, n);
+  if (to.bold && !base.bold) add(0, '1');
+  if (to.blink && !base.blink) add(0, '5');
+  if (to.fg != base.fg) add('3', static_cast<char>('0' + to.fg));
+  if (to.bg != base.bg) add('4', static_cast<char>('0' + to.bg));
+  *p++ = 'm';
+  out.append(code, static_cast<std::size_t>(p - code));
 }
 
 void LeanLine::Pass(std::string_view text, std::string& out) {
@@ -145,18 +157,13 @@ void LeanLine::Pass(std::string_view text, std::string& out) {
   }
 }
 
-// A sequence ESC [ digits and semicolons, final byte, whole in the text at at: read in one
-// step, as byte by byte. False (nothing read) when it is not there whole.
+// A plain sequence whole in the text at at: read in one step, as byte by byte. False (nothing
+// read) when it is not there whole.
 bool LeanLine::TakeWholeCsi(std::string_view text, std::size_t& at, std::string& out) {
-  if (text[at] != kEsc || at + 1 >= text.size() || text[at + 1] != '[') return false;
-  std::size_t end = at + 2;
-  while (end < text.size() && end - at <= kLongestRead &&
-         ((text[end] >= '0' && text[end] <= '9') || text[end] == ';'))
-    ++end;
-  if (end >= text.size() || end - at > kLongestRead || !IsFinal(text[end])) return false;
-  sequence_.assign(text.data() + at, end - at);
-  EndCsi(text[end], out);
-  at = end + 1;
+  PlainSequence seq;
+  if (!ReadPlainSequence(text.substr(at), seq)) return false;
+  EndCsi(text.substr(at, seq.length), &seq, out);
+  at += seq.length;
   return true;
 }
 
@@ -220,7 +227,11 @@ void LeanLine::TakeCsi(char c, std::string& out) {
     return;
   }
   if (IsFinal(c)) {
-    EndCsi(c, out);
+    sequence_ += c;
+    PlainSequence seq;
+    const bool plain = ReadPlainSequence(sequence_, seq);
+    EndCsi(sequence_, plain ? &seq : nullptr, out);
+    sequence_.clear();
     return;
   }
   GiveUpSequence(c, out, Reading::PassingCsi);
@@ -243,53 +254,51 @@ void LeanLine::GiveUpSequence(std::optional<char> c, std::string& out, Reading n
   reading_ = next;
 }
 
-void LeanLine::EndCsi(char final, std::string& out) {
+// sequence: ESC [ to the final byte; plain: its fields, when it is a plain sequence.
+void LeanLine::EndCsi(std::string_view sequence, const PlainSequence* plain, std::string& out) {
   reading_ = Reading::Text;
+  const char final = sequence.back();
   if (final == 'm') {
-    TakeColourCode(out);
+    TakeColourCode(sequence, plain, out);
   } else if (final == 'J' || final == 'K') {
-    TakeErase(final, out);
+    TakeErase(sequence, out);
   } else if (MovesCursor(final)) {
-    out += sequence_;
-    out += final;
+    out += sequence;
     cleared_ = false;
   } else if (final == 's') {
     // A saved cursor takes the pen with it on some terminals: the door's pen goes out first.
     SendPen(out);
-    out += sequence_;
-    out += final;
+    out += sequence;
     cleared_ = false;
   } else {
     // A restored cursor brings a saved pen back on some terminals, and other sequences are
     // not the line's to judge: the door's pen goes out first, and is unknown afterwards.
     SendPen(out);
-    out += sequence_;
-    out += final;
+    out += sequence;
     Unknown();
   }
-  sequence_.clear();
 }
 
-void LeanLine::TakeColourCode(std::string& out) {
+void LeanLine::TakeColourCode(std::string_view sequence, const PlainSequence* plain,
+                              std::string& out) {
   std::optional<Pen> next;
-  if (const std::optional<std::span<const int>> parameters = ParametersRead())
-    next = ApplyColourParameters(wanted_, *parameters);
+  // A number above 255 is no attribute of the pen's.
+  if (plain && !plain->large)
+    next = ApplyEach(wanted_, plain->fields, [plain](std::size_t i) { return plain->values[i]; });
   if (next) {
     wanted_ = next;  // held until something is drawn
     return;
   }
   SendPen(out);
-  out += sequence_;
-  out += 'm';
+  out += sequence;
   Unknown();
 }
 
-void LeanLine::TakeErase(char final, std::string& out) {
-  const bool whole = final == 'J' && sequence_ == "\x1B[2";
+void LeanLine::TakeErase(std::string_view sequence, std::string& out) {
+  const bool whole = sequence == "\x1B[2J";
   if (whole && RepeatsTheClear()) return;
   SendPen(out);
-  out += sequence_;
-  out += final;
+  out += sequence;
   // Erased cells take the background of the pen.
   cleared_ = whole && sent_.has_value();
   if (cleared_) clearedPen_ = *sent_;
@@ -310,27 +319,6 @@ void LeanLine::Unknown() {
   sent_.reset();
   wanted_.reset();
   cleared_ = false;
-}
-
-std::optional<std::span<const int>> LeanLine::ParametersRead() {
-  // sequence_ is ESC [ followed by digits and semicolons, at most kLongestRead bytes.
-  std::size_t count = 0;
-  int n = 0;
-  bool any = false;
-  for (std::size_t i = 2; i < sequence_.size(); ++i) {
-    const char c = sequence_[i];
-    if (c == ';') {
-      parameters_[count++] = n;
-      n = 0;
-      any = true;
-      continue;
-    }
-    n = n * 10 + (c - '0');
-    if (n > 255) return std::nullopt;
-    any = true;
-  }
-  if (any) parameters_[count++] = n;
-  return std::span<const int>(parameters_.data(), count);
 }
 
 }  // namespace qg

@@ -25,6 +25,8 @@
 
 namespace qg {
 
+struct PlainSequence;
+
 // The part of a terminal's pen that the door's colour codes set: foreground and background
 // (0-7 as ANSI numbers them, -1 the terminal's default), bold and blink.
 struct Pen {
@@ -66,23 +68,19 @@ class LeanLine {
   void TakeCsi(char c, std::string& out);
   void TakePassingThrough(char c, std::string& out);
   void GiveUpSequence(std::optional<char> c, std::string& out, Reading next);
-  void EndCsi(char final, std::string& out);
-  void TakeColourCode(std::string& out);
-  void TakeErase(char final, std::string& out);
+  void EndCsi(std::string_view sequence, const PlainSequence* plain, std::string& out);
+  void TakeColourCode(std::string_view sequence, const PlainSequence* plain, std::string& out);
+  void TakeErase(std::string_view sequence, std::string& out);
   bool RepeatsTheClear() const;
   void SendPen(std::string& out);
   void Unknown();
-  // The parameters of the sequence read (ESC [ digits and semicolons); nothing when one of them
-  // is too large to be an attribute.
-  std::optional<std::span<const int>> ParametersRead();
 
   Reading reading_ = Reading::Text;
-  std::string sequence_;              // the sequence read so far, ESC included
-  std::optional<Pen> sent_;           // the caller's pen; nothing while unknown
-  std::optional<Pen> wanted_;         // the pen the door's bytes have set; nothing while unknown
-  bool cleared_ = false;              // the screen is blank from a clear, nothing drawn since
-  Pen clearedPen_;                    // the pen the clear blanked the screen with
-  std::array<int, 32> parameters_{};  // room for the parameters of the longest sequence read
+  std::string sequence_;       // the sequence read so far, ESC included
+  std::optional<Pen> sent_;    // the caller's pen; nothing while unknown
+  std::optional<Pen> wanted_;  // the pen the door's bytes have set; nothing while unknown
+  bool cleared_ = false;       // the screen is blank from a clear, nothing drawn since
+  Pen clearedPen_;             // the pen the clear blanked the screen with
 };
 
 }  // namespace qg

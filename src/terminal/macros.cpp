@@ -1,13 +1,14 @@
 #include "terminal/macros.h"
 
 #include <array>
-#include <bitset>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
 #include "util/control_chars.h"
 #include "util/dates.h"
 #include "util/numbers.h"
+#include "util/scan.h"
 #include "util/strings.h"
 #include "util/text.h"
 
@@ -123,8 +124,10 @@ using Entry = MacroExpander::Entry;
 
 // The main pass's table, in the order the expander tries it (the order matters: it decides
 // which value is met first, and which replacements restart the pass).
-const std::array<Entry, 67>& MainTable() {
-  static const std::array<Entry, 67> table = {{
+constexpr std::size_t kMainNames = 67;
+
+const std::array<Entry, kMainNames>& MainTable() {
+  static const std::array<Entry, kMainNames> table = {{
       {"$5W$", Kind::Word5},
       {"$6W$", Kind::Word6},
       {"$7L$", Kind::Long7},
@@ -196,31 +199,80 @@ const std::array<Entry, 67>& MainTable() {
   return table;
 }
 
-// Which macro signs ($ or @) the text holds, each with the character after it. A name that
-// begins with a sign is only looked for when its first two characters are among them; a
-// display file full of prices and addresses then costs one look at each sign, not a search
-// for every name of the table.
-class SignPairs {
+// The text parameters, replaced after the main pass.
+constexpr std::array<std::string_view, 3> kTextParameters = {"$2$", "$3$", "$4$"};
+constexpr std::size_t kNames = kMainNames + kTextParameters.size();
+
+// A set of the names of the table (by their place in it) and of the text parameters after them.
+class NameSet {
  public:
-  explicit SignPairs(std::string_view text) {
-    for (char sign : {'$', '@'}) {
-      for (std::size_t at = text.find(sign); at != std::string_view::npos && at + 1 < text.size();
-           at = text.find(sign, at + 1)) {
-        pairs_.set(Index(sign, text[at + 1]));
-      }
+  void Add(std::size_t i) { words_[i / 64] |= std::uint64_t{1} << (i % 64); }
+  bool Has(std::size_t i) const { return (words_[i / 64] >> (i % 64)) & 1u; }
+  // The first name from place i on; kNames when there is none.
+  std::size_t FirstFrom(std::size_t i) const {
+    for (std::size_t w = i / 64; w < words_.size(); ++w) {
+      std::uint64_t bits = words_[w];
+      if (w == i / 64) bits &= ~std::uint64_t{0} << (i % 64);
+      if (bits != 0) return w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
     }
-  }
-  bool MayHold(std::string_view name) const {
-    return name.size() < 2 || !IsSign(name[0]) || pairs_.test(Index(name[0], name[1]));
+    return kNames;
   }
 
  private:
-  static bool IsSign(char c) { return c == '$' || c == '@'; }
-  static std::size_t Index(char sign, char next) {
+  std::array<std::uint64_t, (kNames + 63) / 64> words_{};
+};
+
+// The names of the table, by the sign they begin with and the character after it: the names a
+// line holds are found in one pass over its signs, and a display file full of prices and
+// addresses costs one look at each sign.
+class NameIndex {
+ public:
+  NameIndex() {
+    for (std::size_t i = 0; i < kNames; ++i) {
+      Bucket& bucket = buckets_[Place(NameAt(i)[0], NameAt(i)[1])];
+      bucket.names[bucket.count++] = static_cast<std::uint8_t>(i);
+    }
+  }
+
+  static std::string_view NameAt(std::size_t i) {
+    const auto& table = MainTable();
+    return i < table.size() ? table[i].name : kTextParameters[i - table.size()];
+  }
+
+  // Every name that occurs in the text.
+  NameSet Found(std::string_view text) const {
+    NameSet found;
+    const char* p = text.data();
+    const std::size_t n = text.size();
+    for (std::size_t at = FirstOfEither(p, n, '$', '@'); at + 1 < n;
+         at = at + 1 + FirstOfEither(p + at + 1, n - at - 1, '$', '@')) {
+      const Bucket& bucket = buckets_[Place(p[at], p[at + 1])];
+      for (std::size_t k = 0; k < bucket.count; ++k) {
+        const std::string_view name = NameAt(bucket.names[k]);
+        if (text.compare(at, name.size(), name) == 0) found.Add(bucket.names[k]);
+      }
+    }
+    return found;
+  }
+
+ private:
+  // The most names of the table that share their first two characters ($C$, $CONF$, $CONFNUM$,
+  // $CYAN$, $CLREOL$).
+  static constexpr std::size_t kMostAlike = 6;
+  struct Bucket {
+    std::uint8_t count = 0;
+    std::array<std::uint8_t, kMostAlike> names{};
+  };
+  static std::size_t Place(char sign, char next) {
     return (sign == '@' ? 256u : 0u) + static_cast<unsigned char>(next);
   }
-  std::bitset<512> pairs_;
+  std::array<Bucket, 512> buckets_{};
 };
+
+const NameIndex& Names() {
+  static const NameIndex index;
+  return index;
+}
 
 }  // namespace
 
@@ -263,11 +315,12 @@ void MacroExpander::ExpandMacros(std::string& text) {
   std::string& line = text;  // expanded in place
   int restarts = 1;
   const auto& table = MainTable();
-  SignPairs signs(line);
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (!signs.MayHold(table[i].name) || line.find(table[i].name) == std::string::npos) continue;
+  const NameIndex& names = Names();
+  NameSet found = names.Found(line);
+  // Each name of the table in turn that the line holds, as a search for every name would find.
+  for (std::size_t i = found.FirstFrom(0); i < table.size(); i = found.FirstFrom(i + 1)) {
     const bool replaced = ReplaceEntry(line, table[i]);
-    signs = SignPairs(line);
+    found = names.Found(line);
     if (!replaced) continue;
     if (i >= 1 && restarts < kMaxRestarts) {
       ++restarts;
@@ -275,10 +328,10 @@ void MacroExpander::ExpandMacros(std::string& text) {
     }
   }
   // The text parameters go in last and are never scanned, so a file name stays as it is.
-  const std::pair<std::string_view, std::string_view> textParameters[] = {
-      {"$2$", params_.p2}, {"$3$", params_.p3}, {"$4$", params_.p4}};
-  for (const auto& [name, value] : textParameters) {
-    if (signs.MayHold(name)) ReplaceAll(line, name, value);
+  const std::string_view values[] = {params_.p2, params_.p3, params_.p4};
+  for (std::size_t k = 0; k < kTextParameters.size(); ++k) {
+    if (!found.Has(table.size() + k)) continue;
+    if (ReplaceAll(line, kTextParameters[k], values[k]) > 0) found = names.Found(line);
   }
   if (line.size() > kMaxText) line.resize(kMaxText);
 }

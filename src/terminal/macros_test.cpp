@@ -64,6 +64,16 @@ std::vector<MacroCase> MacroCases() {
          r.params.p3 = "B";
          r.params.p4 = "C";
        }},
+      {"a text parameter's value naming a later one gets its value", "[$2$]", false, "[<B>]",
+       [](DisplayRig& r) {
+         r.params.p2 = "<$3$>";
+         r.params.p3 = "B";
+       }},
+      {"a text parameter's value naming an earlier one keeps it", "$3$", false, "x$2$",
+       [](DisplayRig& r) {
+         r.params.p2 = "A";
+         r.params.p3 = "x$2$";
+       }},
       {"@X1F bright white on blue", "@X1F", true, E + "0;1;44m"},
       {"@X07 grey on black", "@X07", true, E + "0m"},
       {"@X0E yellow on black", "@X0E", true, E + "0;1;33m"},

@@ -1,10 +1,10 @@
 #include "terminal/virtual_screen.h"
 
 #include <algorithm>
-
-#include "util/scan.h"
+#include <cstring>
 
 #include "util/control_chars.h"
+#include "util/scan.h"
 
 namespace qg {
 
@@ -18,7 +18,8 @@ bool IsControl(std::uint8_t c) {
 
 VirtualScreen::VirtualScreen(int rows)
     : rows_(std::max(rows, 1)),
-      cells_(static_cast<std::size_t>(rows_) * kColumns, kBlank),
+      chars_(static_cast<std::size_t>(rows_) * kColumns, kBlank.ch),
+      attrs_(static_cast<std::size_t>(rows_) * kColumns, kBlank.attr),
       rowOrder_(static_cast<std::size_t>(rows_)),
       dirty_(static_cast<std::size_t>(rows_), 1),
       bottom_(rows_) {
@@ -47,8 +48,9 @@ void VirtualScreen::WriteGlyphs(const std::uint8_t* glyphs, std::size_t n) {
   while (n > 0) {
     const std::size_t room = static_cast<std::size_t>(kColumns - cursorCol_ + 1);
     const std::size_t piece = n < room ? n : room;
-    Cell* cell = &CellAt(cursorCol_, cursorRow_);
-    for (std::size_t i = 0; i < piece; ++i) cell[i] = Cell{glyphs[i], attr_};
+    const std::size_t at = CellIndex(cursorCol_, cursorRow_);
+    std::memcpy(&chars_[at], glyphs, piece);
+    std::memset(&attrs_[at], attr_, piece);
     MarkRow(cursorRow_);
     glyphs += piece;
     n -= piece;
@@ -100,17 +102,25 @@ void VirtualScreen::ScrollWindowUp() {
   const auto last = rowOrder_.begin() + bottom_;
   std::rotate(first, first + 1, last);
   FillRow(bottom_, 1);
-  for (int row = top_; row <= bottom_; ++row) MarkRow(row);
+  MarkRows(top_, bottom_);
 }
 
 void VirtualScreen::FillRow(int row, int fromCol) {
-  Cell* cell = &CellAt(fromCol, row);
-  std::fill(cell, cell + (kColumns - fromCol + 1), Cell{' ', attr_});
+  const std::size_t at = CellIndex(fromCol, row);
+  const auto n = static_cast<std::size_t>(kColumns - fromCol + 1);
+  std::memset(&chars_[at], ' ', n);
+  std::memset(&attrs_[at], attr_, n);
   MarkRow(row);
 }
 
 void VirtualScreen::MarkRow(int row) {
   dirty_[static_cast<std::size_t>(row - 1)] = 1;
+  anyDirty_ = true;
+}
+
+void VirtualScreen::MarkRows(int first, int last) {
+  std::memset(&dirty_[static_cast<std::size_t>(first - 1)], 1,
+              static_cast<std::size_t>(last - first + 1));
   anyDirty_ = true;
 }
 
@@ -162,13 +172,13 @@ void VirtualScreen::SetWindow(int top, int bottom) {
 
 Cell VirtualScreen::At(int col, int row) const {
   if (col < 1 || col > kColumns || row < 1 || row > rows_) return kBlank;
-  return cells_[RowStart(row) + static_cast<std::size_t>(col - 1)];
+  const std::size_t at = CellIndex(col, row);
+  return Cell{chars_[at], attrs_[at]};
 }
 
 std::string VirtualScreen::RowText(int row) const {
-  std::string out;
-  for (int col = 1; col <= kColumns; ++col) out += static_cast<char>(At(col, row).ch);
-  return out;
+  if (row < 1 || row > rows_) return std::string(kColumns, static_cast<char>(kBlank.ch));
+  return std::string(reinterpret_cast<const char*>(&chars_[RowStart(row)]), kColumns);
 }
 
 bool VirtualScreen::RowDirty(int row) const {
@@ -176,8 +186,7 @@ bool VirtualScreen::RowDirty(int row) const {
 }
 
 void VirtualScreen::MarkAllDirty() {
-  std::fill(dirty_.begin(), dirty_.end(), 1);
-  anyDirty_ = true;
+  MarkRows(1, rows_);
 }
 
 void VirtualScreen::ClearDirty() {

@@ -76,8 +76,8 @@ class VirtualScreen {
   std::size_t RowStart(int row) const {
     return static_cast<std::size_t>(rowOrder_[static_cast<std::size_t>(row - 1)]) * kColumns;
   }
-  Cell& CellAt(int col, int row) {
-    return cells_[RowStart(row) + static_cast<std::size_t>(col - 1)];
+  std::size_t CellIndex(int col, int row) const {
+    return RowStart(row) + static_cast<std::size_t>(col - 1);
   }
   void WriteGlyphs(const std::uint8_t* glyphs, std::size_t n);
   void Unpark();
@@ -85,9 +85,13 @@ class VirtualScreen {
   void ScrollWindowUp();
   void FillRow(int row, int fromCol);
   void MarkRow(int row);
+  void MarkRows(int first, int last);
 
   int rows_;
-  std::vector<Cell> cells_;
+  // The cells' characters and attributes, each in a plane of its own: a run of text is one
+  // copy of its characters and one fill of its attribute.
+  std::vector<std::uint8_t> chars_;
+  std::vector<std::uint8_t> attrs_;
   std::vector<int> rowOrder_;  // for each absolute row, the place of its cells in cells_
   std::vector<std::uint8_t> dirty_;
   bool anyDirty_ = true;

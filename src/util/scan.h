@@ -1,8 +1,9 @@
 #pragma once
 // Scanning text eight bytes at a time: a long run of plain printable characters (a display
 // file's lines) is passed over in words, and only a word that may hold something else is left
-// to the caller's own look, byte by byte.
+// to the caller's own look, byte by byte; the signs of a line's macros are found the same way.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,30 @@ inline std::size_t PrintableWords(const char* p, std::size_t n, char except) {
     if ((control | upper | same) != 0) break;
   }
   return i;
+}
+
+// The place of the first byte of the n bytes at p that is a or b; n when there is none. Eight
+// bytes are looked at a time.
+inline std::size_t FirstOfEither(const char* p, std::size_t n, char a, char b) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const std::uint64_t as = kOnes * static_cast<unsigned char>(a);
+  const std::uint64_t bs = kOnes * static_cast<unsigned char>(b);
+  std::size_t i = 0;
+  // The first byte in memory is the lowest of the word only on a little-endian machine.
+  for (; std::endian::native == std::endian::little && i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t xa = w ^ as;
+    const std::uint64_t xb = w ^ bs;
+    // The lowest marked byte is the first equal one (marks above it may be false).
+    const std::uint64_t marks = ((xa - kOnes) & ~xa & kHighs) | ((xb - kOnes) & ~xb & kHighs);
+    if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  }
+  for (; i < n; ++i) {
+    if (p[i] == a || p[i] == b) return i;
+  }
+  return n;
 }
 
 }  // namespace qg

@@ -1,4 +1,5 @@
-// Scanning eight bytes at a time: which words count as plain, and where the count stops.
+// Scanning eight bytes at a time: which words count as plain, and where the count stops; where
+// the first of two signs is.
 
 #include "util/scan.h"
 
@@ -49,6 +50,40 @@ INSTANTIATE_TEST_SUITE_P(
                                 8},
                       WordsCase{"AnEscapeStopsItsWord", "\x1b[0;1;31mabcdefgh", '@', 0}),
     [](const ::testing::TestParamInfo<WordsCase>& info) { return std::string(info.param.name); });
+
+struct EitherCase {
+  const char* name;
+  std::string text;
+  std::size_t expected;
+};
+
+void PrintTo(const EitherCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FirstOfEitherTest : public ::testing::TestWithParam<EitherCase> {};
+
+TEST_P(FirstOfEitherTest, FindsTheFirstOfTheTwo) {
+  const EitherCase& c = GetParam();
+  EXPECT_EQ(FirstOfEither(c.text.data(), c.text.size(), '$', '@'), c.expected);
+}
+
+// Bytes one above or below a sign ('#', '%', '?', 'A'), or with the sign's bits and the high
+// bit ('\xa4', '\xc0'), are no signs; a sign in the first, a middle or the last byte of a word,
+// or in the bytes after the last whole word, is found.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstOfEitherTest,
+    ::testing::Values(EitherCase{"NoSign", "The quick brown fox jumps", 25},
+                      EitherCase{"Empty", "", 0},
+                      EitherCase{"NeighboursAreNoSigns", "#%?A#%?A\xa4\xc0#%?A#%", 16},
+                      EitherCase{"AtTheStart", "$5.00 a month", 0},
+                      EitherCase{"LastByteOfTheFirstWord", "abcdefg@hij", 7},
+                      EitherCase{"InTheSecondWord", "abcdefghij@k$", 10},
+                      EitherCase{"TheEarlierOfBoth", "abcdefghi$k@", 9},
+                      EitherCase{"AfterAByteBelowIt", std::string("abcdefgh\0#$", 11), 10},
+                      EitherCase{"AfterTheLastWholeWord", "abcdefghijklmnopqr$", 18},
+                      EitherCase{"BesideTheHighHalf", "\xdb\xdb\xdb\xdb@\xdb\xdb\xdb", 4}),
+    [](const ::testing::TestParamInfo<EitherCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qg
