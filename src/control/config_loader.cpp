@@ -36,12 +36,12 @@ bool ConfigLoader::ReadLines(std::string_view fileName) {
   std::string line;
   for (int n = 1; n <= DoorConfig::kStoredLines; ++n) {
     // A file that ends early leaves the rest of the lines empty.
-    if (!file.ReadLine(line, DoorConfig::Width(n))) line.clear();
+    if (!file.ReadLine(line, DoorConfig::ReadWidth(n))) line.clear();
     l_.config.SetLine(n, line);
   }
   if (!file.AtEnd()) {
     for (int n = DoorConfig::kStoredLines + 1; n <= DoorConfig::kLines; ++n) {
-      if (!file.ReadLine(line, DoorConfig::Width(n))) line.clear();
+      if (!file.ReadLine(line, DoorConfig::ReadWidth(n))) line.clear();
       l_.config.SetLine(n, line);
     }
   }

@@ -97,6 +97,20 @@ TEST_F(ConfigLoaderTest, EachLineIsCutToItsWidth) {
   EXPECT_EQ(config_.Line(4), "2");
 }
 
+TEST_F(ConfigLoaderTest, ALinuxPathOnALineThatNamesAFileIsKeptWhole) {
+  const std::string path = "/srv/bbs/" + std::string(60, 'q');
+  std::vector<std::string> lines = SampleLines();
+  for (int n = 6; n <= 9; ++n) lines[static_cast<std::size_t>(n - 1)] = path + std::to_string(n);
+  lines[2] = "/Y";                         // line 3, a switch
+  lines[10] = "/" + std::string(80, 'i');  // line 11, the intro question: a text, not a file
+  Load(lines);
+  for (int n = 6; n <= 9; ++n) EXPECT_EQ(config_.Line(n), path + std::to_string(n)) << n;
+  EXPECT_EQ(config_.Line(3), "/");
+  EXPECT_EQ(config_.Line(11), "/" + std::string(67, 'i'));
+  // The next line is still read from the next line of the file.
+  EXPECT_EQ(config_.Line(10), "20");
+}
+
 TEST_F(ConfigLoaderTest, LinesAfterTheTwentyFourthAreReadWhenPresent) {
   std::vector<std::string> lines = SampleLines();
   lines.insert(lines.end(), {"TWENTY-FIVE", "TWENTY-SIX"});

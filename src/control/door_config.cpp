@@ -1,6 +1,7 @@
 #include "control/door_config.h"
 
 #include "questionnaire/questionnaire_state.h"
+#include "util/paths.h"
 
 namespace qg {
 namespace {
@@ -21,6 +22,14 @@ std::size_t UpgradeIndex(int n) {
 
 std::size_t DoorConfig::Width(int n) {
   return n >= 1 && n <= kLines ? kWidths[static_cast<std::size_t>(n)] : 0;
+}
+
+bool DoorConfig::NamesAFile(int n) {
+  return n >= kIntroFile && n <= kFirstQuestionSet;
+}
+
+std::size_t DoorConfig::ReadWidth(int n) {
+  return NamesAFile(n) ? kMaxText : Width(n);
 }
 
 DoorConfig::DoorConfig(UpgradeSettings& upgrade) : upgrade_(upgrade) {
@@ -52,7 +61,7 @@ std::string DoorConfig::Line(int n) const {
 
 void DoorConfig::SetLine(int n, std::string_view text) {
   if (n < 1 || n > kLines) return;
-  const std::string cut = Cut(text, Width(n));
+  const std::string cut = NamesAFile(n) ? NameAsKept(text, Width(n)) : Cut(text, Width(n));
   if (IsUpgradeLine(n)) {
     upgrade_.Set(UpgradeIndex(n), cut);
   } else {

@@ -50,6 +50,11 @@ class DoorConfig {
 
   // The width of line n (1 to 27).
   static std::size_t Width(int n);
+  // Lines 6 to 9 name files: a Linux path there is kept whole, since cut it would name another
+  // file; a DOS name is cut to the line's width like any other text.
+  static bool NamesAFile(int n);
+  // How much of line n is read from the file: what SetLine can keep of it.
+  static std::size_t ReadWidth(int n);
 
   explicit DoorConfig(UpgradeSettings& upgrade);
 

@@ -2,6 +2,7 @@
 
 #include "host/board_settings.h"
 #include "host/user_record.h"
+#include "util/paths.h"
 #include "util/saved.h"
 #include "util/strings.h"
 
@@ -13,7 +14,7 @@ DoorFileNames FormDoorFileNames(const UserRecord& user, const BoardSettings& boa
   names.scratchFile = std::to_string(user.Get(UserRecord::kScratchNumber)) + board.archiveExt.str();
   names.mailFile = names.scratchFile;
   names.responseFile = "\\$DOOR.RES";
-  names.captureFile = capFile.substr(0, 50);
+  names.captureFile = NameAsKept(capFile);
   if (names.captureFile.empty()) {
     std::string name = "DEBUG";
     // A blank after the node number would land inside the name.

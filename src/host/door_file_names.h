@@ -15,7 +15,8 @@ struct DoorFileNames {
   std::string scratchFile;   // $SCRATCH$: scratchNumber and the archive extension, "7.ZIP"
   std::string mailFile;      // $MAIL$: the same name
   std::string responseFile;  // $R$: "\$DOOR.RES"
-  Text<50> captureFile;      // CAPFILE, else "DEBUG", the node number on a multi-node board, ".OUT"
+  Text<kMaxText>
+      captureFile;  // CAPFILE, else "DEBUG", the node number on a multi-node board, ".OUT"
 };
 
 // capFile is the environment's CAPFILE (empty when unset).

@@ -29,6 +29,9 @@ TEST(FormDoorFileNames, ScratchMailResponseAndCaptureNames) {
       {0, ".ZIP", true, "3 ", "", "0.ZIP", "DEBUG3.OUT"},
       {255, ".LZH", true, "2", "C:\\PCB\\CAP.TXT", "255.LZH", "C:\\PCB\\CAP.TXT"},
       {1, ".ZIP", false, "", std::string(60, 'c'), "1.ZIP", std::string(50, 'c')},
+      // A Linux path is kept whole: cut, it would name another file.
+      {1, ".ZIP", false, "", "/var/log/" + std::string(60, 'c'), "1.ZIP",
+       "/var/log/" + std::string(60, 'c')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scratchFile);

@@ -1,5 +1,6 @@
 #include "host/settings_reader.h"
 
+#include "util/paths.h"
 #include "util/strings.h"
 
 namespace qg {
@@ -12,7 +13,7 @@ SettingsReader::~SettingsReader() {
 }
 
 void SettingsReader::openfile(std::string_view name) {
-  std::string n(name.substr(0, 65));
+  std::string n = NameAsKept(name, 65);
   if (n.empty()) {
     open_ = false;
     return;
@@ -22,7 +23,7 @@ void SettingsReader::openfile(std::string_view name) {
     // The file still open is closed rather than left holding its handle and buffer.
     closefile();
   }
-  currentName_ = n.substr(0, 50);
+  currentName_ = NameAsKept(n);
   handle_ = files_.dos_open(n, kOpenRead);
   open_ = handle_ >= 0;
   if (!open_) return;

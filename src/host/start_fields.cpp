@@ -20,8 +20,8 @@ void TakeCommandLine(const std::vector<std::string>& params, StartFields& fields
   auto param = [&](std::size_t n) -> std::string_view {
     return n <= params.size() ? std::string_view(params[n - 1]) : std::string_view();
   };
-  fields.configFile = param(1);
-  fields.homeDir = HomeDirOf(param(2));
+  fields.configFile = NameAsKept(param(1));
+  fields.homeDir = NameAsKept(HomeDirOf(param(2)));
   std::string_view mode = param(3);
   if (!mode.empty()) {
     fields.modeChar = mode.front();
@@ -37,8 +37,8 @@ void ResetTransferTable(StartFields& fields) {
 }
 
 std::string ShellProgramOf(std::string_view comspec, std::string_view shell) {
-  if (!comspec.empty()) return std::string(comspec);
-  if (!shell.empty()) return std::string(shell);
+  if (!comspec.empty()) return NameAsKept(comspec);
+  if (!shell.empty()) return NameAsKept(shell);
   return "/bin/sh";
 }
 

@@ -26,17 +26,17 @@ struct StartFields {
   static constexpr std::string_view kVersionText = "3.40 of 04-01-91";
   static constexpr std::string_view kNoConfigFile = "NONE";
 
-  Text<50> configFile;       // parameter 1
-  Text<50> homeDir;          // parameter 2, a drive root without its backslash
-  char modeChar = '-';       // first character of parameter 3; "K" in a local call
-  bool noPagePause = false;  // parameter 3 is two characters, the second "G"
-  bool localCall = false;    // the last parameter is "LOCAL"
-  Text<50> doorBatchFile;    // homeDir joined with "$DOOR.BAT"
-  Text<50> doorInfoFile;     // homeDir joined with "PCBOARD.SYS"
-  Text<50> shellProgram;     // the command processor of the sysop's DOS shell
+  Text<kMaxText> configFile;     // parameter 1
+  Text<kMaxText> homeDir;        // parameter 2, a drive root without its backslash
+  char modeChar = '-';           // first character of parameter 3; "K" in a local call
+  bool noPagePause = false;      // parameter 3 is two characters, the second "G"
+  bool localCall = false;        // the last parameter is "LOCAL"
+  Text<kMaxText> doorBatchFile;  // homeDir joined with "$DOOR.BAT"
+  Text<kMaxText> doorInfoFile;   // homeDir joined with "PCBOARD.SYS"
+  Text<kMaxText> shellProgram;   // the command processor of the sysop's DOS shell
   Text<37> versionText;
-  Text<50> startDir;            // the directory the door started in, for the sysop's DOS shell
-  Text<50> playDir;             // the same, for the display files and the macros ($PLAY$)
+  Text<kMaxText> startDir;      // the directory the door started in, for the sysop's DOS shell
+  Text<kMaxText> playDir;       // the same, for the display files and the macros ($PLAY$)
   std::int32_t logonClock = 0;  // seconds since midnight at start-up
   bool serialBios = true;       // the polled direct driver; false: the ring driver
 

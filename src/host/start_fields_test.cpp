@@ -118,6 +118,19 @@ TEST(CommandLine, LongNamesAreCutToFifty) {
   EXPECT_EQ(f.doorInfoFile.size(), 50u);
 }
 
+// Linux paths are not DOS names: cut, they would name other files.
+TEST(CommandLine, LongLinuxPathsAreKeptWhole) {
+  StartFields f;
+  const std::string dir = "/srv/" + std::string(60, 'd');
+  const std::string config = "/etc/quizgate/" + std::string(60, 'c') + ".CFG";
+  TakeCommandLine({config, dir}, f);
+  EXPECT_EQ(f.configFile, config);
+  EXPECT_EQ(f.homeDir, dir);
+  EXPECT_EQ(f.doorInfoFile, dir + "/PCBOARD.SYS");
+  EXPECT_EQ(f.doorBatchFile, dir + "/$DOOR.BAT");
+  EXPECT_EQ(ShellProgramOf("", "/opt/" + std::string(60, 's')), "/opt/" + std::string(60, 's'));
+}
+
 TEST(CommandLine, TheModesThatWatchTheTime) {
   StartFields f;
   for (char mode : {'-', 'N', 'R', 'K', 'L', 'n'}) {

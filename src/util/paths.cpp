@@ -8,8 +8,6 @@
 namespace qg {
 namespace {
 
-constexpr std::size_t kMaxPath = 50;
-
 // Position just past the last "\" or ":", 0 when there is none.
 std::size_t DirectoryPartLength(std::string_view path) {
   std::size_t at = path.find_last_of("\\:");
@@ -25,17 +23,21 @@ bool HasSplittableForm(std::string_view path) {
 
 }  // namespace
 
+std::string NameAsKept(std::string_view name, std::size_t dosWidth) {
+  return Cut(name, IsHostPath(name) ? kMaxText : dosWidth);
+}
+
 std::string FileNameOf(std::string_view path) {
-  if (!HasSplittableForm(path)) return Cut(path, kMaxPath);
+  if (!HasSplittableForm(path)) return NameAsKept(path);
   std::string dos(path);
   std::replace(dos.begin(), dos.end(), '/', '\\');
-  return Cut(std::string_view(dos).substr(DirectoryPartLength(dos)), kMaxPath);
+  return Cut(std::string_view(dos).substr(DirectoryPartLength(dos)), kDosNameWidth);
 }
 
 std::string DirOf(std::string_view path) {
   std::string_view dir = path.substr(0, DirectoryPartLength(path));
   if (!dir.empty() && dir.back() == '\\') dir.remove_suffix(1);
-  return Cut(dir, kMaxPath);
+  return Cut(dir, kDosNameWidth);
 }
 
 bool IsHostPath(std::string_view name) {
@@ -54,14 +56,14 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
   // An empty directory is the current one: the name alone, not a name in the root.
   if (!joined.empty() && joined.back() != separator) joined += separator;
   joined += name;
-  return Cut(DosNameCase(joined), kMaxPath);
+  return NameAsKept(DosNameCase(joined));
 }
 
 std::string JoinPath3(std::string_view a, std::string_view b, std::string_view c) {
   std::string joined(a);
   joined += b;
   joined += c;
-  return Cut(DosNameCase(joined), kMaxPath);
+  return NameAsKept(DosNameCase(joined));
 }
 
 }  // namespace qg

@@ -75,6 +75,15 @@ TEST(JoinPath, AddsABackslashOnlyWhenMissingAndUpperCases) {
             "C:\\" + std::string(40, 'D') + "\\" + std::string(6, 'N'));
 }
 
+TEST(NameAsKept, CutsADosNameButNotALinuxPath) {
+  EXPECT_EQ(NameAsKept("C:\\" + std::string(60, 'd')), "C:\\" + std::string(47, 'd'));
+  const std::string linux = "/srv/" + std::string(60, 'd');
+  EXPECT_EQ(NameAsKept(linux), linux);
+  EXPECT_EQ(JoinPath(linux, "PCBOARD.SYS"), linux + "/PCBOARD.SYS");
+  EXPECT_EQ(JoinPath3(linux, "/gen/", "news"), linux + "/gen/news");
+  EXPECT_EQ(FileNameOf(linux), linux);
+}
+
 TEST(JoinPath3, JoinsAsGivenInUpperCase) {
   EXPECT_EQ(JoinPath3("c:\\pcb\\", "gen\\", "news"), "C:\\PCB\\GEN\\NEWS");
   EXPECT_EQ(JoinPath3("c:\\pcb", "news", ".1"), "C:\\PCBNEWS.1");

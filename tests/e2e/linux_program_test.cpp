@@ -129,10 +129,13 @@ class LinuxBoard : public ::testing::Test {
 
 TEST_F(LinuxBoard, ASystemDirectoryGivenAsALinuxPathIsUsedAsItIs) {
   board.Write();
-  // A directory in lower and mixed case, which upper-casing would miss.
-  std::filesystem::create_directories(board.dir.File("srv"));
-  std::filesystem::create_directory_symlink(board.dir.File("PCB"), board.dir.File("srv/Pcb"));
-  const e2e::Outcome e = CallWith(board.dir.File("srv/Pcb"));
+  // A directory in lower and mixed case, which upper-casing would miss, and longer than a DOS
+  // name could be, which cutting would miss.
+  const std::string parent = "srv/Bulletin-Boards-Of-This-Machine/Node-Directories";
+  std::filesystem::create_directories(board.dir.File(parent));
+  std::filesystem::create_directory_symlink(board.dir.File("PCB"), board.dir.File(parent + "/Pcb"));
+  ASSERT_GT(board.dir.File(parent + "/Pcb").size(), 60u);
+  const e2e::Outcome e = CallWith(board.dir.File(parent + "/Pcb"));
   ASSERT_TRUE(e.exited);
   EXPECT_EQ(e.code, 10) << board.dir.Read("$door.err");
   EXPECT_FALSE(board.dir.Exists("$door.err")) << board.dir.Read("$door.err");
