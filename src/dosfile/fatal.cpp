@@ -171,6 +171,8 @@ void FatalPath::CopyToStandardError(FatalHooks& out, std::string_view header,
   if (out.StandardErrorIsCallerLine()) return;
   if (::isatty(STDERR_FILENO) == 1) out.ReleaseLocalScreen();
   std::string lines;
+  for (const char c : preface_)
+    if (c != '\r') lines += c;
   lines.append(header).append("\n ").append(message).append("\n");
   WriteStandardError(lines);
 }

@@ -102,6 +102,10 @@ class FatalPath {
   // "[$5W$] Can't open: $3$" for the file layer's current file name. For the sysop, the error
   // file, the local screen and standard error also get where the name leads on this machine.
   [[noreturn]] void CantOpen(std::uint16_t code);
+  // Text that goes to standard error ahead of the next report's lines, with Linux line ends
+  // (the usage of a wrong command line): the local screen shows it only until the report's
+  // pause is over.
+  void PrecedeOnStandardError(std::string_view text) { preface_ = text; }
 
   // dos_open, or CantOpen (code) when that fails.
   int OpenOrFail(std::string_view name, int mode, std::uint16_t code);
@@ -147,6 +151,7 @@ class FatalPath {
   Text<37> versionText_{kDefaultVersionText};
   std::int16_t inputErrors_ = 0;
   bool active_ = false;
+  std::string preface_;
 };
 
 }  // namespace qg

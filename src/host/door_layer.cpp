@@ -173,8 +173,8 @@ void DoorLayer::ShowUsage() {
       std::string(kCrLf) + std::string(source ? source->ExampleLine() : kExampleLine) +
       std::string(kCrLf);
   console_.Write(usage);
-  // A door started by a board's script has no screen; the board's log shows the usage.
-  if (console_.Headless() && !StandardErrorIsCallerLine()) WriteStandardError(usage);
+  // The board's log, or the sysop's terminal once the local screen is given back, keeps it.
+  fatal_.PrecedeOnStandardError(usage);
   fatal_.FatalError(" Invalid command parameters");
 }
 

@@ -91,6 +91,29 @@ TEST_F(FatalReport, AtTheNodeTheCopyFollowsTheScreenGivenBack) {
   EXPECT_EQ(shown.find("(15 second delay)"), std::string::npos) << "the door's screen is gone";
 }
 
+// The sysop who types the door's name alone reads its usage until the pause is over, and on the
+// terminal's own screen afterwards.
+TEST_F(FatalReport, AWrongCommandLinesUsageStaysOnTheTerminalAfterTheDoor) {
+  e2e::Terminal node(e2e::Terminal::kNodesTerminal);
+  e2e::Process door(e2e::DoorCommand({}, kTime), node.slave(), {"TERM=xterm"});
+  ASSERT_NE(node.WaitPast("(15 second delay) Press (Enter): "), std::string::npos)
+      << node.Received();
+  node.Type("\r");
+  const e2e::Outcome e = door.Wait();
+  ASSERT_TRUE(e.exited);
+  EXPECT_EQ(e.code, 99);
+  ASSERT_NE(node.WaitPast("  Invalid command parameters\r\n"), std::string::npos)
+      << node.Received();
+  const std::string shown = node.Text();
+  EXPECT_NE(shown.find("Usage:   QUIZGATE CONFIG_FILE SYSTEM_DIR [LOCAL]\n"
+                       "Example: QUIZGATE QUIZGATE.CFG C:\\PCB LOCAL\n"
+                       "12-02-92 10:00 ($NODE$)  in QuizGate 3.40 of 04-01-91\n"
+                       "  Invalid command parameters\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("(15 second delay)"), std::string::npos) << "the door's screen is gone";
+}
+
 TEST_F(FatalReport, OutputCollectedInAFileMeansNobodyWatchesTheNodesScreen) {
   e2e::Terminal node(e2e::Terminal::kNodesTerminal);
   OutputFile out(board.dir.File("stdout.txt"));
