@@ -56,8 +56,9 @@ DropCaller CallerOf(const PcboardPair& pair, const UsersSys& users) {
   c.lastTimeOn = ReadText(record, UsersSys::kLastOnTime).substr(0, 5);
   c.expert = ReadField(record, UsersSys::kExpert) != 0;
   c.security = ReadField(record, UsersSys::kSecurityLevel);
-  // The door counts its own minutes from PCBOARD.SYS's time fields; these are the board's.
-  c.minutesLeft = ReadField(pair.sys, DoorInfo::kMinutesLeft);
+  // The door counts its own minutes from PCBOARD.SYS's time fields; these are the board's, none
+  // left for a caller the board already let run over.
+  c.minutesLeft = std::max(0, static_cast<int>(ReadField(pair.sys, DoorInfo::kMinutesLeft)));
   c.timesOn = ReadField(record, UsersSys::kTimesOn);
   c.pageLength = ReadField(record, UsersSys::kPageLength);
   c.uploads = ReadField(record, UsersSys::kUploads);

@@ -64,6 +64,15 @@ TEST(PcboardPair, SynchronetsFilesGiveTheCallersView) {
   EXPECT_EQ(copy.Get(UsersSys::kSecurityLevel), 20);
 }
 
+// A caller the board let run over its time has none left, not a negative count.
+TEST(PcboardPair, MinutesLeftBelowZeroAreNone) {
+  test::SyncPcboardSys s;
+  s.minutesLeft = -5;
+  UsersSys copy;
+  const PcboardPair pair = Read(test::SyncPcboardSysBytes(s), test::SyncUsersSysBytes({}), copy);
+  EXPECT_EQ(pair.caller.minutesLeft, 0);
+}
+
 // A password longer than its 12 bytes moves every later field on; the full name beginning
 // with the first name shows where they stand, and writing back puts the password's end back.
 TEST(PcboardPair, APasswordWrittenWholeIsTakenOutAndPutBack) {
