@@ -7,19 +7,15 @@
 // - Idle: a door process waiting at a prompt for 10 seconds with nothing arriving; its CPU
 //   time (user + system) over those 10 seconds.
 //
-// The door process is this program started again with --show-file or --prompt: it runs the
-// door layer (DoorLayer) on a board written by the benchmark.
+// The door process is display_door beside this program, with --show-file or --prompt: it runs
+// the door layer (DoorLayer) on a board written by the benchmark, and is linked as quizgate is.
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
-#include "dosfile/exit_handler.h"
-#include "host/door_layer.h"
-#include "terminal/display_files.h"
 #include "util/clock.h"
 
 namespace qg::bench {
@@ -27,42 +23,8 @@ namespace {
 
 constexpr std::size_t kFileSize = 1 << 20;
 constexpr Seconds kIdleSeconds = 10;
+// The prompt display_door shows before it waits.
 constexpr std::string_view kPrompt = "Your answer? ";
-
-// ---- the door processes ----
-
-DoorOptions ChildOptions(bool drawn) {
-  DoorOptions options;
-  // Drawn: the node's screen is standard input and output (a pseudo-terminal of the bench).
-  if (!drawn) options.localTerminal = -1;
-  return options;
-}
-
-int ShowFileChild(const std::string& config, const std::string& name, bool drawn) {
-  DoorLayer door({config, "C:\\PCB"}, RealClock(), ChildOptions(drawn));
-  return RunGuarded(door.fatal(), [&] {
-    door.InitDoorLayer();
-    door.StartDoor();
-    DisplayFiles files(door.display(), door.input(), door.files(), door.flags(),
-                       door.inputSettings());
-    files.ShowFile(name);
-    door.ShutDown();
-    return 0;
-  });
-}
-
-int PromptChild(bool drawn) {
-  DoorLayer door({"NONE", "C:\\PCB"}, RealClock(), ChildOptions(drawn));
-  return RunGuarded(door.fatal(), [&] {
-    door.InitDoorLayer();
-    door.StartDoor();
-    door.display().Show(std::string(kPrompt));
-    std::string answer;
-    door.input().ReadLine(answer, 20);
-    door.ShutDown();
-    return 0;
-  });
-}
 
 // ---- the files shown ----
 
@@ -116,7 +78,7 @@ struct Board {
 ProcessPlan DoorShowing(const Board& b, const std::string& config, const std::string& name,
                         bool drawn) {
   ProcessPlan s;
-  s.argv = {Beside("terminal_bench"), "--show-file", config, name, drawn ? "drawn" : "headless"};
+  s.argv = {Beside("display_door"), "--show-file", config, name, drawn ? "drawn" : "headless"};
   s.env = b.board.Env();
   s.workDir = b.board.dir.path();
   s.drawnScreen = drawn;
@@ -177,7 +139,7 @@ void ShowDisplayFile(benchmark::State& state) {
 void IdleAtPrompt(benchmark::State& state, bool drawn) {
   const Board board;
   ProcessPlan s;
-  s.argv = {Beside("terminal_bench"), "--prompt", drawn ? "drawn" : "headless"};
+  s.argv = {Beside("display_door"), "--prompt", drawn ? "drawn" : "headless"};
   s.env = board.board.Env();
   s.workDir = board.board.dir.path();
   s.drawnScreen = drawn;
@@ -214,10 +176,6 @@ BENCHMARK_CAPTURE(IdleAtPrompt, drawn, true)
 }  // namespace qg::bench
 
 int main(int argc, char** argv) {
-  if (argc >= 5 && std::strcmp(argv[1], "--show-file") == 0)
-    return qg::bench::ShowFileChild(argv[2], argv[3], std::strcmp(argv[4], "drawn") == 0);
-  if (argc >= 3 && std::strcmp(argv[1], "--prompt") == 0)
-    return qg::bench::PromptChild(std::strcmp(argv[2], "drawn") == 0);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

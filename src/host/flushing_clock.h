@@ -19,6 +19,7 @@ class FlushingClock final : public Clock {
 
   DateTime Now() const override { return inner_.Now(); }
   std::int64_t MonotonicMs() const override { return inner_.MonotonicMs(); }
+  std::int64_t CoarseMonotonicMs() const override { return inner_.CoarseMonotonicMs(); }
   void Sleep(std::int64_t ms) override {
     if (beforeSleep_) beforeSleep_();
     inner_.Sleep(ms);

@@ -63,7 +63,7 @@ void Console::Write(std::string_view bytes) {
 
 bool Console::KeyPressedEvery(std::int64_t ms) {
   if (keyboard_.HasCode()) return true;
-  const std::int64_t now = clock_.MonotonicMs();
+  const std::int64_t now = clock_.CoarseMonotonicMs();
   if (now - lastKeyLookMs_ < ms) return false;
   lastKeyLookMs_ = now;
   return keyboard_.KeyPressed();

@@ -5,20 +5,6 @@
 
 namespace qg {
 
-namespace {
-constexpr std::uint8_t kBoldBit = 0x08;
-constexpr std::uint8_t kBlinkBit = 0x80;
-
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-}  // namespace
-
-std::uint8_t AnsiToPcColour(std::uint8_t ansi) {
-  static constexpr std::uint8_t kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kMap[ansi & 7];
-}
-
 ConsoleDevice::ConsoleDevice(VirtualScreen& screen) : screen_(screen) {
   TakeColoursFromScreen();
 }
@@ -52,14 +38,20 @@ void ConsoleDevice::Write(std::string_view bytes) {
 // tenth are stored (one without digits keeps its 1, and the last is stored only with digits),
 // each number taken modulo 256.
 void ConsoleDevice::RunPlainSequence(const PlainSequence& seq) {
-  params_.fill(1);
-  paramCount_ = 0;
-  for (std::size_t i = 0; i < seq.fields && paramCount_ < kMaxParameters; ++i) {
-    const bool last = i + 1 == seq.fields;
-    if (last && !seq.HasDigits(i)) break;
-    if (seq.HasDigits(i)) params_[paramCount_] = static_cast<std::uint8_t>(seq.values[i]);
-    ++paramCount_;
+  const std::size_t last = seq.fields - 1;
+  std::size_t stored = seq.fields > 0 && !seq.HasDigits(last) ? last : seq.fields;
+  if (stored > kMaxParameters) stored = kMaxParameters;
+  auto parameter = [&seq](std::size_t i) -> std::uint8_t {
+    return seq.HasDigits(i) ? static_cast<std::uint8_t>(seq.values[i]) : 1;
+  };
+  // The colour codes of ANSI art, one every few characters, go straight to the attribute.
+  if (seq.letter == 'm') {
+    SetAttribute(stored, parameter);
+    return;
   }
+  params_.fill(1);
+  for (std::size_t i = 0; i < stored; ++i) params_[i] = parameter(i);
+  paramCount_ = static_cast<int>(stored);
   RunCommand(seq.letter);
 }
 
@@ -91,7 +83,7 @@ std::size_t ConsoleDevice::ContinueSequence(std::string_view bytes) {
         accumulator_ = 0;
         digitsSeen_ = false;
       }
-    } else if (IsLetter(c)) {
+    } else if (IsAsciiLetter(c)) {
       if (paramCount_ < kMaxParameters && digitsSeen_) StoreParameter();
       inEscape_ = false;
       RunCommand(c);
@@ -152,30 +144,7 @@ void ConsoleDevice::MoveCursor(int col, int row) {
 }
 
 void ConsoleDevice::SetAttributeFromParameters() {
-  bool bold = (screen_.Attribute() & kBoldBit) != 0;
-  bool blink = (screen_.Attribute() & kBlinkBit) != 0;
-  for (int i = 0; i < paramCount_; ++i) {
-    const std::uint8_t p = params_[i];
-    if (p == 0) {
-      foreground_ = 7;
-      background_ = 0;
-      bold = false;
-      blink = false;
-    } else if (p == 1) {
-      bold = true;
-    } else if (p == 5) {
-      blink = true;
-    } else if (p >= 30 && p <= 37) {
-      foreground_ = AnsiToPcColour(p - 30);
-    } else if (p >= 40 && p <= 47) {
-      background_ = AnsiToPcColour(p - 40);
-    }
-  }
-  std::uint8_t attr = static_cast<std::uint8_t>(foreground_ + 16 * background_);
-  if (monochrome && background_ != 0) attr &= 0xF0;
-  if (bold) attr |= kBoldBit;
-  if (blink) attr |= kBlinkBit;
-  screen_.SetAttribute(attr);
+  SetAttribute(static_cast<std::size_t>(paramCount_), [this](std::size_t i) { return params_[i]; });
 }
 
 }  // namespace qg

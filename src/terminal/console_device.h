@@ -42,6 +42,9 @@ class ConsoleDevice {
   void StoreParameter();
   void RunCommand(char letter);
   void SetAttributeFromParameters();
+  // The attribute after the n parameters parameter(0) ... parameter(n - 1).
+  template <class Parameter>
+  void SetAttribute(std::size_t n, Parameter parameter);
   void MoveCursor(int col, int row);
   std::uint8_t P(int i) const { return params_[i]; }
 
@@ -59,6 +62,39 @@ class ConsoleDevice {
 };
 
 // The PC colour of an ANSI colour number 0..7.
-std::uint8_t AnsiToPcColour(std::uint8_t ansi);
+inline std::uint8_t AnsiToPcColour(std::uint8_t ansi) {
+  static constexpr std::uint8_t kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[ansi & 7];
+}
+
+template <class Parameter>
+void ConsoleDevice::SetAttribute(std::size_t n, Parameter parameter) {
+  constexpr std::uint8_t kBoldBit = 0x08;
+  constexpr std::uint8_t kBlinkBit = 0x80;
+  bool bold = (screen_.Attribute() & kBoldBit) != 0;
+  bool blink = (screen_.Attribute() & kBlinkBit) != 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t p = parameter(i);
+    if (p == 0) {
+      foreground_ = 7;
+      background_ = 0;
+      bold = false;
+      blink = false;
+    } else if (p == 1) {
+      bold = true;
+    } else if (p == 5) {
+      blink = true;
+    } else if (p >= 30 && p <= 37) {
+      foreground_ = AnsiToPcColour(p - 30);
+    } else if (p >= 40 && p <= 47) {
+      background_ = AnsiToPcColour(p - 40);
+    }
+  }
+  std::uint8_t attr = static_cast<std::uint8_t>(foreground_ + 16 * background_);
+  if (monochrome && background_ != 0) attr &= 0xF0;
+  if (bold) attr |= kBoldBit;
+  if (blink) attr |= kBlinkBit;
+  screen_.SetAttribute(attr);
+}
 
 }  // namespace qg

@@ -55,7 +55,7 @@ class Display final : private MacroActions {
   // The message parameters $2$ $3$ $4$ $5W$ $6W$ $7L$ $8S$.
   MessageParams& params() { return params_; }
   // The colour-code conversion of display files (@X00 and @XFF included).
-  std::string ColorCodeText(std::string_view code) { return expander_.ColorCodeText(code); }
+  std::string_view ColorCodeText(std::string_view code) { return expander_.ColorCodeText(code); }
 
   // The "Press (Enter) to continue:" prompt that @WAIT@ runs; the input module provides it.
   void SetWaitPrompt(std::function<void()> prompt) { waitPrompt_ = std::move(prompt); }

@@ -106,7 +106,7 @@ class DisplayFiles::Showing {
     // call ends: only the caller's line going stops it.
     while (!ended_ && (mode_ == DisplayMode::Closing || !flags_.logoffRequested)) {
       state_.currentColor.clear();  // a page pause here sends no colour back afterwards
-      if (AppendPlainRun() || AppendWholeColourCode()) continue;
+      if (AppendRunsAndCodes()) continue;
       int c = NextByte();
       if (c < 0 || c == kCtrlZ) {
         EndOfFile();
@@ -130,29 +130,49 @@ class DisplayFiles::Showing {
     return buffer_.data()[at_++];
   }
 
-  // Appends the bytes from the read position that need no look of their own: up to the next
-  // line end, Ctrl-Z, "@" or a line long enough for a page check, and only while no colour code
-  // can be completing at the line's end. False when there was none.
-  bool AppendPlainRun() {
+  // Appends what needs no look of its own, one after the other: runs of plain bytes (up to the
+  // next line end, Ctrl-Z or "@", and no further than the line has room for) and colour codes
+  // whole in the read block, each converted as its four characters one by one would be. Only
+  // while no colour code can be completing at the line's end: nothing appended here can begin
+  // one (a run holds no "@", a code becomes an escape). A line grown too long by a code goes back
+  // to the loop, which shows it in a piece or ends the display and forgets the colour before the
+  // next page check. False when nothing was appended.
+  bool AppendRunsAndCodes() {
     if (at_ == filled_ || CodeMayComplete()) return false;
-    const std::size_t room = line_.size() < kLongLine ? kLongLine - line_.size() : 0;
+    const std::size_t start = at_;
     const std::uint8_t* bytes = buffer_.data();
-    const std::size_t limit = std::min(filled_, at_ + room);
-    std::size_t end =
-        at_ + PrintableWords(reinterpret_cast<const char*>(bytes) + at_, limit - at_, '@');
-    while (end < limit && !kLooked[bytes[end]]) ++end;
-    if (end == at_) return false;
-    line_.append(reinterpret_cast<const char*>(bytes + at_), end - at_);
-    at_ = end;
-    return true;
+    for (;;) {
+      const std::size_t room = line_.size() < kLongLine ? kLongLine - line_.size() : 0;
+      const std::size_t limit = std::min(filled_, at_ + room);
+      std::size_t end =
+          at_ + PrintableWords(reinterpret_cast<const char*>(bytes) + at_, limit - at_, '@');
+      while (end < limit && !kLooked[bytes[end]]) ++end;
+      if (end > at_) {
+        line_.append(reinterpret_cast<const char*>(bytes + at_), end - at_);
+        at_ = end;
+      }
+      const std::uint8_t* b = bytes + at_;
+      if (filled_ - at_ < 4 || b[0] != '@' || b[1] != 'X' || kLooked[b[2]] || kLooked[b[3]] ||
+          line_.size() + 3 > kLongLine) {
+        break;
+      }
+      line_ += display_.ColorCodeText(std::string_view(reinterpret_cast<const char*>(b), 4));
+      at_ += 4;
+      if (line_.size() > kLongLine) {
+        CheckLineLength();
+        break;
+      }
+    }
+    return at_ != start;
   }
 
-  // An "@" among the line's last three characters may begin a colour code that the next
-  // characters complete.
+  // The line ends in "@", "@X" or "@X" and one character: a colour code that the next
+  // characters complete may begin there.
   bool CodeMayComplete() const {
     const std::size_t n = line_.size();
-    const std::size_t from = n > 3 ? n - 3 : 0;
-    return line_.find('@', from) != std::string::npos;
+    const char* end = line_.data() + n;
+    return (n >= 1 && end[-1] == '@') || (n >= 2 && end[-2] == '@' && end[-1] == 'X') ||
+           (n >= 3 && end[-3] == '@' && end[-2] == 'X');
   }
 
   void Rewind() {
@@ -177,25 +197,10 @@ class DisplayFiles::Showing {
     line_ += c;
     std::size_t n = line_.size();
     if (n >= 4 && line_[n - 4] == '@' && line_[n - 3] == 'X') {
-      std::string escape = display_.ColorCodeText(std::string_view(line_).substr(n - 4));
+      const std::string_view escape = display_.ColorCodeText(std::string_view(line_).substr(n - 4));
       line_.replace(n - 4, 4, escape);
     }
     CheckLineLength();
-  }
-
-  // A colour code whole in the buffer ("@X" and two characters that are no line end or Ctrl-Z)
-  // is converted as its four characters one by one would be, in one step. False when the code
-  // is not there whole, or the line is too near its length limit for one step.
-  bool AppendWholeColourCode() {
-    const std::uint8_t* b = buffer_.data() + at_;
-    if (filled_ - at_ < 4 || b[0] != '@' || b[1] != 'X' || kLooked[b[2]] || kLooked[b[3]] ||
-        line_.size() + 3 > kLongLine || CodeMayComplete()) {
-      return false;
-    }
-    line_ += display_.ColorCodeText(std::string_view(reinterpret_cast<const char*>(b), 4));
-    at_ += 4;
-    CheckLineLength();
-    return true;
   }
 
   void CheckLineLength() {

@@ -276,7 +276,7 @@ const NameIndex& Names() {
 
 }  // namespace
 
-std::string ColorCodeEscape(std::string_view code) {
+std::string_view ColorCodeEscape(std::string_view code) {
   if (code.size() < 4) return {};
   int background = CodeValue(code[2]);
   int foreground = CodeValue(code[3]);
@@ -284,7 +284,7 @@ std::string ColorCodeEscape(std::string_view code) {
   return EscapeOf(background, foreground);
 }
 
-std::string AttributeEscape(std::uint8_t attribute) {
+std::string_view AttributeEscape(std::uint8_t attribute) {
   return EscapeOf(attribute >> 4, attribute & 0x0F);
 }
 
@@ -384,13 +384,13 @@ bool MacroExpander::ReplaceAction(std::string& line, const Entry& entry) {
 bool MacroExpander::ReplaceColorCodes(std::string& line) {
   for (std::size_t at = line.find("@X"); at != std::string::npos; at = line.find("@X")) {
     std::string code = line.substr(at, 4);
-    std::string escape = ColorCodeText(code);
+    std::string_view escape = ColorCodeText(code);
     if (ReplaceAll(line, code, escape) == 0) break;
   }
   return true;
 }
 
-std::string MacroExpander::ColorCodeText(std::string_view code) {
+std::string_view MacroExpander::ColorCodeText(std::string_view code) {
   if (code == "@X00") {
     state_.savedAttribute = actions_.LocalAttribute();
     return {};

@@ -36,9 +36,9 @@ class MacroActions {
 
 // The escape text of one colour code @Xbf given as its four characters ("@X1F"): empty when a
 // code character is not 0-9 or A-F. @X00 and @XFF are not handled here (see MacroExpander).
-std::string ColorCodeEscape(std::string_view code);
+std::string_view ColorCodeEscape(std::string_view code);
 // The escape text of a PC text attribute (low four bits foreground, high four background).
-std::string AttributeEscape(std::uint8_t attribute);
+std::string_view AttributeEscape(std::uint8_t attribute);
 // A decimal number text passed through the thousands-separator rule.
 std::string NumberWithSeparators(std::int32_t n);
 // A Microsoft Binary Format double of bytes shown in K: the whole part divided by 1024,
@@ -57,8 +57,8 @@ class MacroExpander {
 
   // The escape text of one four-character colour code, with the two special codes: @X00
   // remembers the local attribute and gives nothing, @XFF gives the remembered attribute.
-  // Nothing when colour is off.
-  std::string ColorCodeText(std::string_view code);
+  // Nothing when colour is off. The text is the expander's own and stays valid.
+  std::string_view ColorCodeText(std::string_view code);
 
   // One entry of the macro table (defined with the table).
   struct Entry;

@@ -37,12 +37,12 @@ void Output::SendOut(std::string_view text) {
   }
   TakeLocalKey();
   if (text.empty()) return;
-  std::string out = Cut(text, kMaxText);
+  std::string_view out = text.substr(0, kMaxText);
   if (!host_.LocalMode()) line_.SendText(out);
   if (!captureHeld_ && host_.CaptureOpen()) host_.WriteCapture(out);
   if (sysop_.PrintTheCall()) host_.PrintText(out);
   // The caller has had the bell; only the local screen stays silent.
-  if (out.front() == kBel && !host_.CallerAlarmOn()) out.erase(0, 1);
+  if (out.front() == kBel && !host_.CallerAlarmOn()) out.remove_prefix(1);
   KeepCurrentLine(out);
   if (host_.DisplayOn()) console_.Write(out);
 }

@@ -40,38 +40,50 @@ constexpr bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// Whether n digits, leading zeros and all, make a number above 255 (however it wrapped).
+inline bool AboveByte(const char* digits, std::size_t n, std::uint32_t value) {
+  if (n <= 9) return value > 255;  // nine digits cannot wrap
+  while (n > 3 && *digits == '0') {
+    ++digits;
+    --n;
+  }
+  return n > 3 || value > 255;
+}
+
 // Reads a plain sequence at the start of bytes; false (seq undefined) when the bytes do not
 // begin with one whole.
 inline bool ReadPlainSequence(std::string_view bytes, PlainSequence& seq) {
   if (bytes.size() < 3 || bytes[0] != kEsc || bytes[1] != '[') return false;
+  const char* p = bytes.data();
   const std::size_t end = bytes.size() < PlainSequence::kLongestBody + 3
                               ? bytes.size()
                               : PlainSequence::kLongestBody + 3;
   std::size_t field = 0;
-  std::uint32_t value = 0;
   std::uint32_t withDigits = 0;
   bool large = false;
-  for (std::size_t i = 2; i < end; ++i) {
-    const char c = bytes[i];
-    if (c >= '0' && c <= '9') {
-      value = value * 10 + static_cast<std::uint32_t>(c - '0');
-      large = large || value > 255;
-      withDigits |= 1u << field;
-    } else if (c == ';') {
+  for (std::size_t i = 2; i < end;) {
+    // One field: its digits, then what ends it.
+    const std::size_t start = i;
+    std::uint32_t value = 0;
+    for (unsigned d; i < end && (d = static_cast<unsigned char>(p[i]) - '0') <= 9; ++i)
+      value = value * 10 + d;
+    if (i == end) return false;
+    if (AboveByte(p + start, i - start, value)) large = true;
+    withDigits |= static_cast<std::uint32_t>(i > start) << field;
+    const char c = p[i++];
+    if (c == ';') {
       seq.values[field++] = value;
-      value = 0;
-    } else if (IsAsciiLetter(c)) {
-      const bool any = i > 2;
-      if (any) seq.values[field++] = value;
-      seq.fields = field;
-      seq.withDigits = withDigits;
-      seq.large = large;
-      seq.letter = c;
-      seq.length = i + 1;
-      return true;
-    } else {
-      return false;
+      continue;
     }
+    if (!IsAsciiLetter(c)) return false;
+    // A letter right after "[" ends a sequence without fields.
+    if (i > 3) seq.values[field++] = value;
+    seq.fields = field;
+    seq.withDigits = withDigits;
+    seq.large = large;
+    seq.letter = c;
+    seq.length = i;
+    return true;
   }
   return false;
 }

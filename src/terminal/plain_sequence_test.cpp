@@ -38,6 +38,8 @@ const std::vector<ReadCase> kCases = {
     {"LeadingZerosAreNotLarge", E + "[00000255m", true, 11, 'm', {255}, 0b1},
     // 2^32 + 5 wraps to 5, and was large on the way.
     {"AHugeNumberWrapsAndIsLarge", E + "[4294967301m", true, 13, 'm', {5}, 0b1, true},
+    // 2^32 wraps to 0.
+    {"ANumberWrappingToZeroIsLarge", E + "[4294967296m", true, 13, 'm', {0}, 0b1, true},
     {"ThirtyBytesOfParameters", E + "[" + std::string(29, '0') + "1K", true, 33, 'K', {1}, 0b1},
     {"ThirtyOneBytesAreTooLong", E + "[" + std::string(30, '0') + "1K", false},
     {"CutBeforeTheLetter", E + "[1;31", false},

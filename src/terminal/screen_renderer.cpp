@@ -113,7 +113,7 @@ void ScreenRenderer::Select() const {
 
 void ScreenRenderer::Changed() {
   if (!Active() || suspended_) return;
-  if (clock_.MonotonicMs() - lastDrawMs_ >= kThrottleMs) Draw();
+  if (clock_.CoarseMonotonicMs() - lastDrawMs_ >= kThrottleMs) Draw();
 }
 
 void ScreenRenderer::Flush() {
@@ -144,7 +144,7 @@ void ScreenRenderer::Draw() {
   wnoutrefresh(stdscr);
   doupdate();
   screen_.ClearDirty();
-  lastDrawMs_ = clock_.MonotonicMs();
+  lastDrawMs_ = clock_.CoarseMonotonicMs();
 }
 
 void ScreenRenderer::DrawRow(int row) {

@@ -1,6 +1,7 @@
 #include "terminal/virtual_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "util/control_chars.h"
@@ -11,9 +12,12 @@ namespace qg {
 namespace {
 constexpr Cell kBlank{' ', VirtualScreen::kInitialAttribute};
 
-bool IsControl(std::uint8_t c) {
-  return c == kBel || c == kBackspace || c == kLf || c == kCr;
-}
+// The bytes that are no glyph.
+constexpr std::array<bool, 256> kControls = [] {
+  std::array<bool, 256> controls{};
+  controls[kBel] = controls[kBackspace] = controls[kLf] = controls[kCr] = true;
+  return controls;
+}();
 }  // namespace
 
 VirtualScreen::VirtualScreen(int rows)
@@ -32,7 +36,7 @@ void VirtualScreen::Write(std::string_view bytes) {
   while (p < end) {
     const auto* run = p + PrintableWords(reinterpret_cast<const char*>(p),
                                          static_cast<std::size_t>(end - p), '\x7f');
-    while (run < end && !IsControl(*run)) ++run;
+    while (run < end && !kControls[*run]) ++run;
     if (run > p) {
       WriteGlyphs(p, static_cast<std::size_t>(run - p));
       p = run;

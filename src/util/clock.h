@@ -23,6 +23,9 @@ class Clock {
   virtual DateTime Now() const = 0;
   // Milliseconds on a clock that never goes back.
   virtual std::int64_t MonotonicMs() const = 0;
+  // The same clock as the system last noted it: a few milliseconds behind at most, and several
+  // times cheaper to read. For throttles looked at on every line shown.
+  virtual std::int64_t CoarseMonotonicMs() const { return MonotonicMs(); }
   // Blocks for ms milliseconds (a test clock advances instead).
   virtual void Sleep(std::int64_t ms) = 0;
 };
@@ -31,6 +34,7 @@ class SystemClock final : public Clock {
  public:
   DateTime Now() const override;
   std::int64_t MonotonicMs() const override;
+  std::int64_t CoarseMonotonicMs() const override;
   void Sleep(std::int64_t ms) override;
 };
 

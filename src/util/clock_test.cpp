@@ -27,5 +27,17 @@ TEST(SystemClock, MonotonicTimeDoesNotGoBack) {
   EXPECT_GE(clock.Now().year, 2000);
 }
 
+// The coarse reading is the same clock, behind by no more than the system's tick.
+TEST(SystemClock, TheCoarseReadingKeepsUpWithTheFineOne) {
+  SystemClock clock;
+  const auto coarse = clock.CoarseMonotonicMs();
+  clock.Sleep(30);
+  const auto later = clock.CoarseMonotonicMs();
+  const auto fine = clock.MonotonicMs();
+  EXPECT_GE(later, coarse + 20);
+  EXPECT_LE(later, fine);
+  EXPECT_GE(later, fine - 20);
+}
+
 }  // namespace
 }  // namespace qg
