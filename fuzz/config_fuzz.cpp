@@ -19,6 +19,7 @@
 #include "questionnaire/questionnaire_state.h"
 #include "support/scratch_dir.h"
 #include "util/clock.h"
+#include "util/paths.h"
 
 namespace {
 
@@ -59,8 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qg::ConfigLoader loader({config, state, flags, quiz, user, files, reporter});
   loader.LoadConfig("QUIZ.CFG");
   if (!flags.configLoaded) abort();
-  for (int n = 1; n <= qg::DoorConfig::kLines; ++n)
-    if (config.Line(n).size() > qg::DoorConfig::Width(n)) abort();
+  // A Linux path on a line that names a file is kept whole; every other line keeps its width.
+  for (int n = 1; n <= qg::DoorConfig::kLines; ++n) {
+    const std::string line = config.Line(n);
+    const bool whole = qg::DoorConfig::NamesAFile(n) && qg::IsHostPath(line);
+    if (line.size() > (whole ? qg::DoorConfig::ReadWidth(n) : qg::DoorConfig::Width(n))) abort();
+  }
   if (state.introPrompt.size() > 68) abort();
   if (!quiz.logEnabled && !config.Line(qg::DoorConfig::kUpgradeLog).empty()) abort();
   if (state.admitAboveMax == false &&
