@@ -44,15 +44,17 @@ class Collected : public ::testing::TestWithParam<Driver> {
   Line l_{GetParam().serialBios};
 };
 
-// A display's lines as the router sends them: the text, then CR and LF as two texts.
+// A display's lines as the router sends them: the text, a wait for room in the ring, then CR
+// and LF as two texts.
 std::string SendLines(SerialLine& line, int count) {
   std::string sent;
   for (int i = 0; i < count; ++i) {
     const std::string text = "Line " + std::to_string(i) + " of the bulletin, \xDB\xB2 $5.00";
-    for (const std::string& piece : {text, std::string("\r"), std::string("\n")}) {
-      line.SendText(piece);
-      sent += piece;
-    }
+    line.SendText(text);
+    line.WaitRoom();
+    line.SendText("\r");
+    line.SendText("\n");
+    sent += text + "\r\n";
   }
   return sent;
 }
@@ -182,6 +184,33 @@ TEST(CollectedRing, TheCallersCtrlKIsSeenWhenTheStageGoesOut) {
   l.state->input = "\x0B";
   SendLines(*l.line, 100);
   EXPECT_EQ(cancels, 1) << "the line is looked at while output flows";
+}
+
+// A look at the line that finds nothing costs about what a write does: the ring driver looks
+// once per some kilobytes written, not at every write, and a key the caller sends in the middle
+// of a display is still seen within them.
+TEST(CollectedRing, TheLineIsLookedAtOncePerSomeKilobytes) {
+  Line l(false);
+  {
+    CollectedOutput collected(*l.line);
+    SendLines(*l.line, 1000);
+  }
+  const int sent = static_cast<int>(l.state->output.size());
+  ASSERT_GT(sent, 30000);
+  EXPECT_GE(l.state->writeCalls, sent / 3000);
+  EXPECT_LE(l.state->readCalls, sent / 8192 + 2);
+}
+
+TEST(CollectedRing, ACancelInTheMiddleOfADisplayIsSeenWithinSomeKilobytes) {
+  Line l(false);
+  l.state->inputAfter = 10000;
+  l.state->inputLater = "\x0B";
+  std::size_t sentAtCancel = 0;
+  l.line->onCancel = [&] { sentAtCancel = l.state->output.size(); };
+  CollectedOutput collected(*l.line);
+  SendLines(*l.line, 1000);
+  ASSERT_GT(sentAtCancel, 0u);
+  EXPECT_LE(sentAtCancel, 10000u + 8192u + SerialLine::kRingSize);
 }
 
 TEST(CollectedRing, AHangUpIsSeenWhenTheStageGoesOut) {

@@ -26,6 +26,11 @@ constexpr std::size_t kSendPiece = 255;
 // high-water mark, so that a line taking everything never makes a send wait).
 constexpr std::size_t kDirectStageSize = 4096;
 constexpr std::uint16_t kRingStageSize = 2600;
+// While output is staged, the ring driver looks at the line for what the caller sent (a pause,
+// a cancel, a hang-up) before its first write and then once this many bytes have been written,
+// not at every write: on a fast line a look that finds nothing is most of what a write costs,
+// and on a slow one the driver waits on the line, and looks, anyway.
+constexpr std::size_t kStagedLookBytes = 8192;
 
 std::uint16_t AddDelta(std::uint16_t counter, std::uint32_t now, std::uint32_t before) {
   return static_cast<std::uint16_t>(counter + (now - before));
@@ -119,6 +124,7 @@ void SerialLine::PumpReceived() {
 }
 
 void SerialLine::ReceiveNow() {
+  writtenSinceLook_ = 0;
   if (settings_.serialBios) {
     PollDirect();
   } else {
@@ -197,6 +203,7 @@ void SerialLine::TransmitAvailable() {
     }
     Transfer t = device_->Write(piece, length);
     tx_.Consume(static_cast<std::uint16_t>(t.bytes));
+    writtenSinceLook_ += t.bytes;
     if (t.hangUp) LoseCarrier();
     if (t.bytes == 0) break;
   }
@@ -210,7 +217,16 @@ void SerialLine::LoseCarrier() {
 }
 
 void SerialLine::Kick() {
-  if (!tx_.empty()) Pump();
+  if (tx_.empty()) return;
+  if (!Staging() || writtenSinceLook_ >= kStagedLookBytes) {
+    Pump();
+    return;
+  }
+  // Staged output: the line is looked at once a look is due, not at every write.
+  if (!HasLine() || hungUp_ || pumping_) return;
+  pumping_ = true;
+  TransmitAvailable();
+  pumping_ = false;
 }
 
 // ---- waits ----
@@ -288,6 +304,8 @@ void SerialLine::SendBytes(std::string_view text) {
 }
 
 void SerialLine::CollectOutput(bool on) {
+  // What the caller sent before is looked at with the first write of what is collected.
+  if (on && collecting_ == 0) writtenSinceLook_ = kStagedLookBytes;
   collecting_ += on ? 1 : -1;
   if (collecting_ <= 0) {
     collecting_ = 0;

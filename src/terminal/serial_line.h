@@ -70,8 +70,9 @@ class SerialLine {
   // While output is collected, sent text is staged and leaves the door in larger writes: when
   // the stage fills, before the line is read or waited on, at ClosePort, and when collecting
   // ends. The line is looked at for received bytes (Ctrl-S, Ctrl-K, a hang-up) when the stage
-  // goes out. Calls nest; what the caller receives, and its order, stay the same. The lean line
-  // stages all the time: what the door sends goes out when it reads or waits on the line.
+  // goes out (the ring driver: at its first write, then once per some kilobytes written). Calls
+  // nest; what the caller receives, and its order, stay the same. The lean line stages all the
+  // time: what the door sends goes out when it reads or waits on the line.
   void CollectOutput(bool on);
   bool collecting() const { return collecting_ > 0; }
   // Sends what is staged: as far as the line takes it now (ring driver), or wholly as a send
@@ -129,6 +130,8 @@ class SerialLine {
   bool Stalled();
   void WaitForLine(bool forWrite);
   void WaitTxDownTo(std::uint16_t mark);
+  // Moves the transmit ring to the line; while output is staged it looks at the line for
+  // received bytes only when a look is due.
   void Kick();
   void SendBytes(std::string_view bytes);
   void SendDirect(std::string_view text);
@@ -153,6 +156,8 @@ class SerialLine {
   bool pumping_ = false;
   int openError_ = 0;
   int collecting_ = 0;
+  // Bytes the ring driver wrote since it last looked at the line for received bytes.
+  std::size_t writtenSinceLook_ = 0;
   // The direct driver's staged text while output is collected (the ring driver stages in tx_).
   std::string stage_;
   // The lean line's filter, and what it lets through of one text.

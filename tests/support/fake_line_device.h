@@ -25,6 +25,10 @@ struct FakeLineState {
   std::string input;   // sent by the peer, not yet read by the door
   std::string output;  // written by the door
   int writeCalls = 0;  // writes the door made that moved bytes
+  int readCalls = 0;   // looks the door took at what the peer sent
+  // The peer sends inputLater once the door has written inputAfter bytes.
+  std::size_t inputAfter = static_cast<std::size_t>(-1);
+  std::string inputLater;
   std::size_t writeRoom = static_cast<std::size_t>(-1);  // bytes the device still takes
   bool serialTty = true;
   int modemLines = TIOCM_CD | TIOCM_CTS | TIOCM_DSR;
@@ -55,6 +59,7 @@ class FakeLineDevice final : public LineDevice {
   }
 
   Transfer Read(std::uint8_t* buf, std::size_t n) override {
+    ++s_->readCalls;
     std::size_t k = std::min(n, s_->input.size());
     std::copy_n(s_->input.begin(), k, buf);
     s_->input.erase(0, k);
@@ -67,6 +72,10 @@ class FakeLineDevice final : public LineDevice {
     s_->output.append(reinterpret_cast<const char*>(buf), k);
     if (k > 0) ++s_->writeCalls;
     s_->writeRoom -= k;
+    if (s_->output.size() >= s_->inputAfter) {
+      s_->input += s_->inputLater;
+      s_->inputAfter = static_cast<std::size_t>(-1);
+    }
     return {k, false};
   }
 
