@@ -1,5 +1,6 @@
 #include "terminal/lean_line.h"
 
+#include <algorithm>
 #include <array>
 
 #include "terminal/plain_sequence.h"
@@ -61,30 +62,47 @@ bool MovesCursor(char final) {
   }
 }
 
+// One attribute of a colour code applied to a pen; false when the pen cannot follow it (an
+// attribute it does not hold, or the pen unknown and no reset).
+bool ApplyAttribute(std::optional<Pen>& pen, std::uint32_t p) {
+  if (p == 0) {
+    pen = Pen{};
+  } else if (!pen) {
+    return false;
+  } else if (p == 1) {
+    pen->bold = true;
+  } else if (p == 5) {
+    pen->blink = true;
+  } else if (p >= 30 && p <= 37) {
+    pen->fg = static_cast<std::int8_t>(p - 30);
+  } else if (p >= 40 && p <= 47) {
+    pen->bg = static_cast<std::int8_t>(p - 40);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The attributes of a colour code, number by number (get(i) the i-th of n), applied to a pen.
 template <class Get>
 std::optional<Pen> ApplyEach(std::optional<Pen> pen, std::size_t n, Get get) {
   // ESC [ m is ESC [ 0 m.
   if (n == 0) return Pen{};
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t p = get(i);
-    if (p == 0) {
-      pen = Pen{};
-    } else if (!pen) {
-      return std::nullopt;
-    } else if (p == 1) {
-      pen->bold = true;
-    } else if (p == 5) {
-      pen->blink = true;
-    } else if (p >= 30 && p <= 37) {
-      pen->fg = static_cast<std::int8_t>(p - 30);
-    } else if (p >= 40 && p <= 47) {
-      pen->bg = static_cast<std::int8_t>(p - 40);
-    } else {
-      return std::nullopt;
-    }
+    if (!ApplyAttribute(pen, get(i))) return std::nullopt;
   }
   return pen;
+}
+
+// The digits of one number of a colour code in the door's own form: one or two digits. The
+// place after them; at (nothing read) when the number is of another form.
+std::size_t ShortNumber(const char* p, std::size_t at, std::size_t n, std::uint32_t& value) {
+  if (at >= n || static_cast<unsigned>(p[at] - '0') > 9) return at;
+  value = static_cast<std::uint32_t>(p[at] - '0');
+  if (at + 1 < n && static_cast<unsigned>(p[at + 1] - '0') <= 9) {
+    return value = value * 10 + static_cast<std::uint32_t>(p[at + 1] - '0'), at + 2;
+  }
+  return at + 1;
 }
 
 }  // namespace
@@ -137,7 +155,10 @@ void LeanLine::Pass(std::string_view text, std::string& out) {
         continue;
       }
     }
-    if (reading_ == Reading::Text && TakeWholeCsi(text, at, out)) continue;
+    if (reading_ == Reading::Text &&
+        (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at, out))) {
+      continue;
+    }
     const char c = text[at++];
     switch (reading_) {
       case Reading::Text:
@@ -164,6 +185,33 @@ bool LeanLine::TakeWholeCsi(std::string_view text, std::size_t& at, std::string&
   if (!ReadPlainSequence(text.substr(at), seq)) return false;
   EndCsi(text.substr(at, seq.length), &seq, out);
   at += seq.length;
+  return true;
+}
+
+// A colour code of the form the door's own codes have (ESC [, numbers of one or two digits
+// separated by ";", "m") whole in the text at at, with attributes the pen can follow: held as
+// the pen the door has set, in one pass over its bytes, as the reading of a plain sequence would
+// hold it. Any other sequence is left to that reading (false, nothing read).
+bool LeanLine::TakeDoorColourCode(std::string_view text, std::size_t& at) {
+  const char* p = text.data() + at;
+  const std::size_t n = std::min(text.size() - at, kLongestRead + 1);
+  if (n < 3 || p[0] != kEsc || p[1] != '[') return false;
+  std::optional<Pen> pen = wanted_;
+  std::size_t i = 2;
+  if (p[i] == 'm') {
+    pen = Pen{};  // ESC [ m is ESC [ 0 m
+  } else {
+    for (;;) {
+      std::uint32_t value = 0;
+      const std::size_t after = ShortNumber(p, i, n, value);
+      if (after == i || after == n || !ApplyAttribute(pen, value)) return false;
+      i = after;
+      if (p[i] == 'm') break;
+      if (p[i++] != ';') return false;
+    }
+  }
+  wanted_ = pen;  // held until something is drawn
+  at += i + 1;
   return true;
 }
 

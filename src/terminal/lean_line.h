@@ -62,6 +62,7 @@ class LeanLine {
   // A sequence (ESC and what follows) is read before anything of it goes out.
   enum class Reading { Text, Escape, Csi, PassingCsi, PassingEscape };
 
+  bool TakeDoorColourCode(std::string_view text, std::size_t& at);
   bool TakeWholeCsi(std::string_view text, std::size_t& at, std::string& out);
   void TakeText(char c, std::string& out);
   void TakeEscape(char c, std::string& out);

@@ -113,7 +113,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "C"},
         FilterCase{"EmptyParametersAreResets",
                    {"\x1b[0;1;31mA", "\x1b[;31mB"},
-                   "\x1b[0;1;31mA\x1b[0;31mB"}),
+                   "\x1b[0;1;31mA\x1b[0;31mB"},
+        FilterCase{"NumbersWithLeadingZerosAreTheirValues",
+                   {"\x1b[0mA", "\x1b[00;001;031;44mB"},
+                   "\x1b[0mA\x1b[1;31;44mB"},
+        // 30 characters between "[" and "m" are read; 31 are not.
+        FilterCase{"ACodeAsLongAsIsReadIsRead",
+                   {"\x1b[0mA", "\x1b[0;1;1;1;1;1;1;1;1;1;1;1;1;1;31mB"},
+                   "\x1b[0mA\x1b[1;31mB"},
+        FilterCase{"ALongerCodePassesAsItIs",
+                   {"\x1b[0mA", "\x1b[00;1;1;1;1;1;1;1;1;1;1;1;1;1;31mB", "\x1b[0mC"},
+                   "\x1b[0mA\x1b[00;1;1;1;1;1;1;1;1;1;1;1;1;1;31mB\x1b[0mC"}),
     test::CaseName());
 
 TEST(LeanLineEnd, TheColourLeftWaitingGoesOutWhenTheLineIsHandedBack) {
