@@ -37,7 +37,7 @@ programs:
 	@scripts/setup.sh programs
 	@[ -f $(BUILD)/CMakeCache.txt ] || \
 	  cmake -S . -B $(BUILD) -G Ninja -DQG_TESTS=OFF -DQG_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target quizgate qgset sample_board
+	@cmake --build $(BUILD) -j $(JOBS) --target quizgate qgset sample_board manual_pages
 
 demo: programs
 	@scripts/demo.sh $(BUILD)
@@ -51,7 +51,7 @@ install: programs
 package: setup
 	@cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQG_TESTS=OFF \
 	  -DQG_BENCH=OFF $(DEV_FLAGS) >/dev/null
-	@cmake --build build-package -j $(JOBS) --target quizgate qgset sample_board
+	@cmake --build build-package -j $(JOBS) --target quizgate qgset sample_board manual_pages
 	@cd build-package && cpack -G DEB >/dev/null && ls -1 "$$PWD"/quizgate_*.deb
 
 package-check: package

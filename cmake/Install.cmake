@@ -9,8 +9,24 @@ if(CMAKE_INSTALL_DOCDIR STREQUAL "${CMAKE_INSTALL_DATAROOTDIR}/doc/${PROJECT_NAM
 endif()
 
 install(TARGETS quizgate qgset RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES docs/man/quizgate.1 docs/man/qgset.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES docs/man/quizgate.cfg.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+
+# The manual pages go in compressed, as Debian's policy asks and man reads them; -n leaves the
+# name and time out of the archive, so the same page always gives the same bytes.
+set(QG_MANUAL_PAGES quizgate.1 qgset.1 quizgate.cfg.5)
+set(QG_COMPRESSED_PAGES)
+foreach(page IN LISTS QG_MANUAL_PAGES)
+  set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
+  add_custom_command(
+    OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+    COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/docs/man/${page} > ${compressed}
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page}
+    COMMENT "Compressing the manual page ${page}")
+  list(APPEND QG_COMPRESSED_PAGES ${compressed})
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+add_custom_target(manual_pages ALL DEPENDS ${QG_COMPRESSED_PAGES})
 
 # The sample board is what `qgset demo` writes: the questionnaire's TOML sources and the files
 # built from them, the door's configuration, display files and a small PCBoard, ready to copy.
@@ -26,7 +42,9 @@ install(DIRECTORY ${QG_SAMPLE_BOARD}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quizg
 
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING PATTERN "*.md"
+# The documents keep their docs/ folder beside the README, so the links between them lead where
+# they do in the source tree.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md"
         PATTERN man EXCLUDE)
 
 set(CPACK_GENERATOR DEB)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Looks inside the Debian package that `make package` made in BUILD (build-package): its
 # Depends name a package for every shared library the programs load, it holds the programs,
-# the manual pages, the sample board and the documents where a Debian system looks for them,
+# the manual pages (compressed), the sample board and the documents where a Debian system looks for them,
 # and the programs taken out of it answer --version. Any miss fails the check.
 set -euo pipefail
 build=$(cd "${1:-build-package}" && pwd)
@@ -21,9 +21,10 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
-for f in usr/bin/quizgate usr/bin/qgset usr/share/man/man1/quizgate.1 usr/share/man/man1/qgset.1 \
-  usr/share/man/man5/quizgate.cfg.5 usr/share/doc/quizgate/copyright \
-  usr/share/doc/quizgate/README.md usr/share/doc/quizgate/manual.md usr/share/doc/quizgate/boards.md \
+for f in usr/bin/quizgate usr/bin/qgset usr/share/man/man1/quizgate.1.gz usr/share/man/man1/qgset.1.gz \
+  usr/share/man/man5/quizgate.cfg.5.gz usr/share/doc/quizgate/copyright \
+  usr/share/doc/quizgate/README.md usr/share/doc/quizgate/docs/manual.md \
+  usr/share/doc/quizgate/docs/boards.md \
   usr/share/quizgate/sample-board/QUIZ/QUIZGATE.CFG \
   usr/share/quizgate/sample-board/QUIZ/SURVEY.toml; do
   [ -e "$root/$f" ] || fail "/$f is not in the package"
@@ -50,6 +51,22 @@ for program in "$root"/usr/bin/*; do
     grep -qxF "$owner" <<<"$depended" ||
       fail "$(basename "$program") loads $library of $owner, which Depends does not name"
   done < <(ldd "$program" | awk '$3 ~ /^\// { print $3 }')
+done
+
+# Every link between the installed documents leads to a file of the package (the benchmarks'
+# notes are for developers and stay in the source tree).
+while IFS= read -r doc; do
+  while IFS= read -r link; do
+    [[ $link == bench/* ]] && continue
+    [ -e "$(dirname "$doc")/$link" ] || fail "${doc#"$root"} links to $link, which is not in the package"
+  done < <(grep -o '](\([^)#:]*\))' "$doc" | sed 's/^](//; s/)$//')
+done < <(find "$root/usr/share/doc/quizgate" -name '*.md')
+
+# Each manual page goes in compressed, and is the page of the source tree.
+source=$(cd "$(dirname "$0")/.." && pwd)
+for page in man1/quizgate.1 man1/qgset.1 man5/quizgate.cfg.5; do
+  gzip -dc "$root/usr/share/man/$page.gz" | cmp -s - "$source/docs/man/${page#*/}" ||
+    fail "/usr/share/man/$page.gz is not docs/man/${page#*/}"
 done
 
 for program in quizgate qgset; do
