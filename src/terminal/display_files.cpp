@@ -145,13 +145,21 @@ class DisplayFiles::Showing {
       const std::size_t room = line_.size() < kLongLine ? kLongLine - line_.size() : 0;
       const std::size_t limit = std::min(filled_, at_ + room);
       std::size_t end =
-          at_ + PrintableWords(reinterpret_cast<const char*>(bytes) + at_, limit - at_, '@');
+          at_ + TextWords(reinterpret_cast<const char*>(bytes) + at_, limit - at_, '@');
       while (end < limit && !kLooked[bytes[end]]) ++end;
       if (end > at_) {
         line_.append(reinterpret_cast<const char*>(bytes + at_), end - at_);
         at_ = end;
       }
       const std::uint8_t* b = bytes + at_;
+      // An "@" followed by a character that neither continues a code nor is looked at itself
+      // begins no code ("user@host", "@ $"): both go on the line as they are.
+      if (filled_ - at_ >= 2 && b[0] == '@' && b[1] != 'X' && !kLooked[b[1]] &&
+          line_.size() + 2 <= kLongLine) {
+        line_.append(reinterpret_cast<const char*>(b), 2);
+        at_ += 2;
+        continue;
+      }
       if (filled_ - at_ < 4 || b[0] != '@' || b[1] != 'X' || kLooked[b[2]] || kLooked[b[3]] ||
           line_.size() + 3 > kLongLine) {
         break;

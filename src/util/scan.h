@@ -10,10 +10,12 @@
 
 namespace qg {
 
-// How many of the first n bytes of p, in whole words of eight, are printable ASCII (0x20 to
-// 0x7F) other than except. It stops at the first word that may hold another byte, so the
-// count is a multiple of eight and every byte of the next word is still to be looked at.
-inline std::size_t PrintableWords(const char* p, std::size_t n, char except) {
+// How many of the first n bytes of p, in whole words of eight, are bytes from 0x20 on (from
+// 0x20 to 0x7F only, unless upperToo) other than except. It stops at the first word that may
+// hold another byte, so the count is a multiple of eight and every byte of the next word is
+// still to be looked at.
+template <bool upperToo>
+std::size_t WordsFromBlank(const char* p, std::size_t n, char except) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
   const std::uint64_t excepted = kOnes * static_cast<unsigned char>(except);
@@ -22,12 +24,23 @@ inline std::size_t PrintableWords(const char* p, std::size_t n, char except) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
     const std::uint64_t control = (w - kOnes * 0x20) & ~w & kHighs;  // a byte below 0x20
-    const std::uint64_t upper = w & kHighs;                          // a byte from 0x80 on
+    const std::uint64_t upper = upperToo ? 0 : w & kHighs;           // a byte from 0x80 on
     const std::uint64_t x = w ^ excepted;
     const std::uint64_t same = (x - kOnes) & ~x & kHighs;  // a byte equal to except
     if ((control | upper | same) != 0) break;
   }
   return i;
+}
+
+// Printable ASCII (0x20 to 0x7F) other than except, in whole words (see WordsFromBlank).
+inline std::size_t PrintableWords(const char* p, std::size_t n, char except) {
+  return WordsFromBlank<false>(p, n, except);
+}
+
+// Bytes from 0x20 on, the PC's upper half included, other than except, in whole words: text
+// with block and frame characters, where only control characters and one sign matter.
+inline std::size_t TextWords(const char* p, std::size_t n, char except) {
+  return WordsFromBlank<true>(p, n, except);
 }
 
 // The place of the first byte of the n bytes at p that is a or b; n when there is none. Eight

@@ -51,6 +51,33 @@ INSTANTIATE_TEST_SUITE_P(
                       WordsCase{"AnEscapeStopsItsWord", "\x1b[0;1;31mabcdefgh", '@', 0}),
     [](const ::testing::TestParamInfo<WordsCase>& info) { return std::string(info.param.name); });
 
+// The same words, but the PC's upper half counts as text.
+class TextWordsTest : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(TextWordsTest, CountsWholeWordsWithoutControlsOrTheSign) {
+  const WordsCase& c = GetParam();
+  EXPECT_EQ(TextWords(c.text.data(), c.text.size(), c.except), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextWordsTest,
+    ::testing::Values(
+        WordsCase{"UpperHalfBytesAreText", "\xdb\xdb\xb2\xb1\xb0\xc9\xcd\xbb\xff\x80\xba abcd", '@',
+                  16},
+        WordsCase{"ALineEndAmongBlocksStopsItsWord",
+                  "\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\r\n\xdb\xdb\xdb\xdb", '@', 8},
+        WordsCase{"TheSignAmongBlocksStopsItsWord",
+                  "\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xdb\xb0@\xb0\xb0\xb0\xb0\xb0\xb0", '@', 8},
+        WordsCase{"AnEscapeAfterUpperBytesStopsItsWord", "\xff\xff\xff\xff\xff\xff\xff\x1b", '@',
+                  0},
+        WordsCase{"TheLastControlBelowBlankAfterUpperBytes",
+                  std::string("\xe0\xe0\xe0\xe0\xe0\xe0\xe0\xe0\xe0\x1f", 10) + "abcdef", '@', 8},
+        WordsCase{"CtrlZStopsItsWord",
+                  "abcdefgh\xdb\xdb\x1a\xdb"
+                  "abcd",
+                  '@', 8}),
+    [](const ::testing::TestParamInfo<WordsCase>& info) { return std::string(info.param.name); });
+
 struct EitherCase {
   const char* name;
   std::string text;
