@@ -1,5 +1,7 @@
 // ConsoleDevice over arbitrary output: whatever the bytes, and however they are split between
-// writes, the cursor stays on the screen and inside the window.
+// writes, the cursor stays on the screen and inside the window, and the screen ends the same as
+// when every byte comes in a write of its own (sequences whole in a write are read in one step,
+// those cut between writes byte by byte).
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +21,20 @@ void CheckCursor(const qg::VirtualScreen& screen) {
     std::abort();
 }
 
+bool SameScreens(const qg::VirtualScreen& a, const qg::VirtualScreen& b) {
+  if (a.CursorColumn() != b.CursorColumn() || a.AbsoluteCursorRow() != b.AbsoluteCursorRow() ||
+      a.Attribute() != b.Attribute())
+    return false;
+  for (int row = 1; row <= a.Rows(); ++row) {
+    for (int col = 1; col <= a.Columns(); ++col) {
+      const qg::Cell x = a.At(col, row);
+      const qg::Cell y = b.At(col, row);
+      if (x.ch != y.ch || x.attr != y.attr) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,12 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen.SetWindow(top, bottom);
   qg::ConsoleDevice device(screen);
   device.monochrome = (data[2] & 0x80) != 0;
+  qg::VirtualScreen byteScreen(rows);
+  byteScreen.SetWindow(top, bottom);
+  qg::ConsoleDevice byteDevice(byteScreen);
+  byteDevice.monochrome = device.monochrome;
   std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
   while (!rest.empty()) {
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(chunk), rest.size());
     device.Write(rest.substr(0, n));
+    for (std::size_t i = 0; i < n; ++i) byteDevice.Write(rest.substr(i, 1));
     rest.remove_prefix(n);
     CheckCursor(screen);
+    if (!SameScreens(screen, byteScreen) || device.cursorMoved != byteDevice.cursorMoved)
+      std::abort();
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "terminal/console_device.h"
 
+#include <algorithm>
+
 #include "terminal/plain_sequence.h"
 #include "util/control_chars.h"
 
@@ -16,43 +18,58 @@ void ConsoleDevice::TakeColoursFromScreen() {
 
 void ConsoleDevice::Write(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (!inEscape_) {
-      const auto esc = bytes.find(kEsc);
-      screen_.Write(bytes.substr(0, esc));
-      if (esc == std::string_view::npos) return;
-      bytes.remove_prefix(esc);
-      PlainSequence seq;
-      if (ReadPlainSequence(bytes, seq)) {
-        RunPlainSequence(seq);
-        bytes.remove_prefix(seq.length);
-        continue;
-      }
+    if (inEscape_) {
+      bytes.remove_prefix(ContinueSequence(bytes));
+    } else if (bytes.front() == kEsc) {
+      const std::size_t whole = RunWholeSequence(bytes);
+      bytes.remove_prefix(whole > 0 ? whole : 1);
+      if (whole == 0) StartSequence();
+    } else if (const std::size_t glyphs = VirtualScreen::GlyphsAtStart(bytes, true); glyphs > 0) {
+      screen_.WriteGlyphs(bytes.substr(0, glyphs));
+      bytes.remove_prefix(glyphs);
+    } else {
+      screen_.WriteChar(static_cast<std::uint8_t>(bytes.front()));
       bytes.remove_prefix(1);
-      StartSequence();
     }
-    bytes.remove_prefix(ContinueSequence(bytes));
   }
 }
 
-// A plain sequence read whole does what its bytes one by one would: the fields up to the
-// tenth are stored (one without digits keeps its 1, and the last is stored only with digits),
-// each number taken modulo 256.
-void ConsoleDevice::RunPlainSequence(const PlainSequence& seq) {
-  const std::size_t last = seq.fields - 1;
-  std::size_t stored = seq.fields > 0 && !seq.HasDigits(last) ? last : seq.fields;
-  if (stored > kMaxParameters) stored = kMaxParameters;
-  auto parameter = [&seq](std::size_t i) -> std::uint8_t {
-    return seq.HasDigits(i) ? static_cast<std::uint8_t>(seq.values[i]) : 1;
-  };
-  // The colour codes of ANSI art, one every few characters, go straight to the attribute.
-  if (seq.letter == 'm') {
-    SetAttribute(stored, parameter);
-    return;
+// A sequence of ESC, "[", digits and ";" and a letter, whole in the bytes, runs in one step
+// and does what its bytes one by one would: the fields up to the tenth are kept (one without
+// digits counts as 1, and the last is kept only with digits), each number modulo 256. The
+// colour codes of ANSI art, one every few characters, are nearly all of this form. Any other
+// sequence, or one cut by the end of the bytes, is left to the byte by byte reading (0).
+std::size_t ConsoleDevice::RunWholeSequence(std::string_view bytes) {
+  if (bytes.size() < 3 || bytes[1] != '[') return 0;
+  const char* p = bytes.data();
+  const std::size_t n = bytes.size();
+  std::array<std::uint8_t, kMaxParameters> fields;
+  std::size_t count = 0;
+  for (std::size_t i = 2;;) {
+    // A field's digits; the number wraps at 2^32, which keeps it right modulo 256.
+    const std::size_t start = i;
+    std::uint32_t value = 0;
+    for (unsigned d; i < n && (d = static_cast<unsigned char>(p[i]) - unsigned{'0'}) <= 9; ++i)
+      value = value * 10 + d;
+    if (i == n) return 0;
+    const bool digits = i > start;
+    const char c = p[i++];
+    if (c == ';') {
+      if (count < kMaxParameters) fields[count++] = digits ? static_cast<std::uint8_t>(value) : 1;
+      continue;
+    }
+    if (!IsAsciiLetter(c)) return 0;
+    if (digits && count < kMaxParameters) fields[count++] = static_cast<std::uint8_t>(value);
+    if (c == 'm') {
+      SetAttribute(count, [&fields](std::size_t k) { return fields[k]; });
+    } else {
+      params_.fill(1);
+      std::copy_n(fields.begin(), count, params_.begin());
+      paramCount_ = static_cast<int>(count);
+      RunCommand(c);
+    }
+    return i;
   }
-  params_.fill(1);
-  for (std::size_t i = 0; i < stored; ++i) params_[i] = parameter(i);
-  paramCount_ = static_cast<int>(stored);
-  RunCommand(seq.letter);
 }
 
 void ConsoleDevice::StartSequence() {

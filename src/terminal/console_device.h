@@ -12,8 +12,6 @@
 
 namespace qg {
 
-struct PlainSequence;
-
 class ConsoleDevice {
  public:
   static constexpr int kMaxParameters = 10;
@@ -35,7 +33,9 @@ class ConsoleDevice {
   bool monochrome = false;
 
  private:
-  void RunPlainSequence(const PlainSequence& seq);
+  // Runs a sequence read whole from bytes (which begin with ESC); its length, 0 when it is not
+  // read whole.
+  std::size_t RunWholeSequence(std::string_view bytes);
   void StartSequence();
   // Examines bytes of an open sequence; returns how many were used.
   std::size_t ContinueSequence(std::string_view bytes);

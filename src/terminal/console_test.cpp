@@ -214,6 +214,31 @@ TEST_F(ConsoleOnPty, ThrottledWritesAppearOnFlush) {
   EXPECT_TRUE(pty.WaitFor("-second"));
 }
 
+// While output flows, the screen is drawn once the throttle's time has passed, without waiting
+// for a Flush; before that, writes are only kept.
+TEST_F(ConsoleOnPty, FlowingOutputIsDrawnOncePerThrottle) {
+  Console console(clock);
+  console.InitConsole(OnTerminal(pty.slave));
+  console.Write("first");
+  console.Flush();
+  ASSERT_TRUE(pty.WaitFor("first"));
+  const std::size_t drawn = pty.Received().size();
+  // The clock stands still: however many writes come, none is drawn yet.
+  for (int i = 0; i < 4 * ScreenRenderer::kChangesPerClockLook; ++i) console.Write("-kept");
+  // Everything drawn so far has arrived once a marker written after it has.
+  const std::string marker = "<marker>";
+  ASSERT_EQ(::write(pty.slave, marker.data(), marker.size()), static_cast<ssize_t>(marker.size()));
+  ASSERT_TRUE(pty.WaitFor(marker, drawn));
+  EXPECT_EQ(pty.Received().find("-kept", drawn), std::string::npos);
+  // Once the throttle's time has passed, one of the next few writes of a flow draws what
+  // came before it.
+  clock.Advance(ScreenRenderer::kThrottleMs);
+  for (int i = 0; i < ScreenRenderer::kChangesPerClockLook; ++i)
+    console.Write("<" + std::to_string(i) + ">");
+  EXPECT_TRUE(pty.WaitFor("-kept-kept", drawn));
+  EXPECT_TRUE(pty.WaitFor("-kept<0>", drawn));
+}
+
 TEST_F(ConsoleOnPty, KeysTypedAtTerminalArriveAsPcCodes) {
   Console console(clock);
   console.InitConsole(OnTerminal(pty.slave));

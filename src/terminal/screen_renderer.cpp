@@ -113,6 +113,10 @@ void ScreenRenderer::Select() const {
 
 void ScreenRenderer::Changed() {
   if (!Active() || suspended_) return;
+  // A display makes a change of every piece of text it shows: the clock is looked at only
+  // every few of them, which is still many times per throttle.
+  if (++unlookedChanges_ < kChangesPerClockLook) return;
+  unlookedChanges_ = 0;
   if (clock_.CoarseMonotonicMs() - lastDrawMs_ >= kThrottleMs) Draw();
 }
 

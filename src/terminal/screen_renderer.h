@@ -2,7 +2,8 @@
 // Draws a VirtualScreen on a terminal with ncurses: PC characters as their Unicode glyphs, PC
 // attributes as colour pairs given out as they are needed (bright foreground as bold, bit 7 as
 // blink); a terminal without colours shows backgrounds in reverse video. Drawing is lazy:
-// Changed() draws at most once per kThrottleMs, Flush() draws now; the waiting code calls
+// Changed() draws at most once per kThrottleMs (looking at the clock every
+// kChangesPerClockLook changes), Flush() draws now; the waiting code calls
 // Flush() before it blocks. Without a terminal nothing is drawn.
 
 #include <termios.h>
@@ -21,6 +22,7 @@ namespace qg {
 class ScreenRenderer {
  public:
   static constexpr std::int64_t kThrottleMs = 50;
+  static constexpr int kChangesPerClockLook = 8;
 
   ScreenRenderer(VirtualScreen& screen, Clock& clock);  // headless
   ~ScreenRenderer();
@@ -67,6 +69,7 @@ class ScreenRenderer {
   ColourPairs pairs_;
   bool suspended_ = false;
   std::int64_t lastDrawMs_ = -1000000;
+  int unlookedChanges_ = 0;
 };
 
 }  // namespace qg

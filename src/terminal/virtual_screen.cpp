@@ -5,19 +5,38 @@
 #include <cstring>
 
 #include "util/control_chars.h"
-#include "util/scan.h"
 
 namespace qg {
 
 namespace {
 constexpr Cell kBlank{' ', VirtualScreen::kInitialAttribute};
 
-// The bytes that are no glyph.
-constexpr std::array<bool, 256> kControls = [] {
+// The bytes that are no glyph; with ESC, the bytes the text device stops at.
+constexpr std::array<bool, 256> Controls(bool escape) {
   std::array<bool, 256> controls{};
   controls[kBel] = controls[kBackspace] = controls[kLf] = controls[kCr] = true;
+  controls[static_cast<unsigned char>(kEsc)] = escape;
   return controls;
-}();
+}
+constexpr std::array<bool, 256> kControls = Controls(false);
+constexpr std::array<bool, 256> kControlsAndEscape = Controls(true);
+
+// How many of the first n bytes of p, in whole words of eight, are 0x20 or above: the bytes
+// that are glyphs whatever else they are (PC block and frame characters included). It stops at
+// the first word that may hold a lower byte, which is then looked at byte by byte.
+std::size_t WordsWithoutLowBytes(const std::uint8_t* p, std::size_t n) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    // Only a byte below 0x20 sets the high bit of its own (b - 0x20) & ~b; a byte above it may
+    // then be marked too, by the borrow, but no word without such a byte is marked.
+    if (((w - kOnes * 0x20) & ~w & kHighs) != 0) break;
+  }
+  return i;
+}
 }  // namespace
 
 VirtualScreen::VirtualScreen(int rows)
@@ -31,33 +50,37 @@ VirtualScreen::VirtualScreen(int rows)
 }
 
 void VirtualScreen::Write(std::string_view bytes) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const auto* end = p + bytes.size();
-  while (p < end) {
-    const auto* run = p + PrintableWords(reinterpret_cast<const char*>(p),
-                                         static_cast<std::size_t>(end - p), '\x7f');
-    while (run < end && !kControls[*run]) ++run;
-    if (run > p) {
-      WriteGlyphs(p, static_cast<std::size_t>(run - p));
-      p = run;
+  while (!bytes.empty()) {
+    const std::size_t glyphs = GlyphsAtStart(bytes, false);
+    if (glyphs > 0) {
+      WriteGlyphs(bytes.substr(0, glyphs));
+      bytes.remove_prefix(glyphs);
     } else {
-      WriteChar(*p++);
+      WriteChar(static_cast<std::uint8_t>(bytes.front()));
+      bytes.remove_prefix(1);
     }
   }
 }
 
-// A run of glyphs, written row piece by row piece: each row it lands on is marked once.
-void VirtualScreen::WriteGlyphs(const std::uint8_t* glyphs, std::size_t n) {
+std::size_t VirtualScreen::GlyphsAtStart(std::string_view bytes, bool escapeEnds) {
+  const std::array<bool, 256>& ends = escapeEnds ? kControlsAndEscape : kControls;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  std::size_t n = WordsWithoutLowBytes(p, bytes.size());
+  while (n < bytes.size() && !ends[p[n]]) ++n;
+  return n;
+}
+
+// Written row piece by row piece: each row it lands on is marked once.
+void VirtualScreen::WriteGlyphsAcrossRows(std::string_view glyphs) {
   Unpark();
-  while (n > 0) {
+  while (!glyphs.empty()) {
     const std::size_t room = static_cast<std::size_t>(kColumns - cursorCol_ + 1);
-    const std::size_t piece = n < room ? n : room;
+    const std::size_t piece = std::min(glyphs.size(), room);
     const std::size_t at = CellIndex(cursorCol_, cursorRow_);
-    std::memcpy(&chars_[at], glyphs, piece);
+    std::memcpy(&chars_[at], glyphs.data(), piece);
     std::memset(&attrs_[at], attr_, piece);
     MarkRow(cursorRow_);
-    glyphs += piece;
-    n -= piece;
+    glyphs.remove_prefix(piece);
     cursorCol_ += static_cast<int>(piece);
     if (cursorCol_ > kColumns) {
       cursorCol_ = 1;
@@ -88,7 +111,7 @@ void VirtualScreen::WriteChar(std::uint8_t ch) {
     default:
       break;
   }
-  WriteGlyphs(&ch, 1);
+  WriteGlyphs(std::string_view(reinterpret_cast<const char*>(&ch), 1));
 }
 
 void VirtualScreen::LineFeed() {
@@ -115,11 +138,6 @@ void VirtualScreen::FillRow(int row, int fromCol) {
   std::memset(&chars_[at], ' ', n);
   std::memset(&attrs_[at], attr_, n);
   MarkRow(row);
-}
-
-void VirtualScreen::MarkRow(int row) {
-  dirty_[static_cast<std::size_t>(row - 1)] = 1;
-  anyDirty_ = true;
 }
 
 void VirtualScreen::MarkRows(int first, int last) {

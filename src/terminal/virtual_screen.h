@@ -4,6 +4,7 @@
 // door's console output; the renderer draws it when the door has a terminal of its own.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,11 @@ class VirtualScreen {
   // Writing in the last column wraps to the next row; moving below the window scrolls it.
   void Write(std::string_view bytes);
   void WriteChar(std::uint8_t ch);
+  // Glyphs only (no byte of them is looked at), at the cursor in the current attribute.
+  void WriteGlyphs(std::string_view glyphs);
+  // How many bytes at the start of bytes are glyphs for Write; with escapeEnds, an ESC ends the
+  // glyphs too (the text device reads the sequence it starts).
+  static std::size_t GlyphsAtStart(std::string_view bytes, bool escapeEnds);
 
   // 1-based, relative to the window.
   int CursorColumn() const { return cursorCol_; }
@@ -79,12 +85,15 @@ class VirtualScreen {
   std::size_t CellIndex(int col, int row) const {
     return RowStart(row) + static_cast<std::size_t>(col - 1);
   }
-  void WriteGlyphs(const std::uint8_t* glyphs, std::size_t n);
+  void WriteGlyphsAcrossRows(std::string_view glyphs);
   void Unpark();
   void LineFeed();
   void ScrollWindowUp();
   void FillRow(int row, int fromCol);
-  void MarkRow(int row);
+  void MarkRow(int row) {
+    dirty_[static_cast<std::size_t>(row - 1)] = 1;
+    anyDirty_ = true;
+  }
   void MarkRows(int first, int last);
 
   int rows_;
@@ -103,5 +112,20 @@ class VirtualScreen {
   std::uint8_t attr_ = kInitialAttribute;
   int bells_ = 0;
 };
+
+// ANSI art writes a few glyphs between colour codes: a piece that ends before the row does is
+// written here; one that reaches the row's end, or comes while the cursor is parked, row piece
+// by row piece.
+inline void VirtualScreen::WriteGlyphs(std::string_view glyphs) {
+  if (parked_ || glyphs.size() >= static_cast<std::size_t>(kColumns - cursorCol_ + 1)) {
+    WriteGlyphsAcrossRows(glyphs);
+    return;
+  }
+  const std::size_t at = CellIndex(cursorCol_, cursorRow_);
+  std::memcpy(&chars_[at], glyphs.data(), glyphs.size());
+  std::memset(&attrs_[at], attr_, glyphs.size());
+  MarkRow(cursorRow_);
+  cursorCol_ += static_cast<int>(glyphs.size());
+}
 
 }  // namespace qg

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -124,6 +125,64 @@ INSTANTIATE_TEST_SUITE_P(
         TimedWait{"FatalPause", [](LocalCall& c) { c.leaveOut = {"PCBOARD.DAT"}; },
                   "@1992-12-02 10:00:00", "", "", "(15 second delay) Press (Enter):", "", "\r"}),
     test::CaseName());
+
+// ---- a display shown at full speed ----
+
+// The local screen is drawn at a measured rate while a display flows, but always before the
+// door waits: when the prompt after a long ANSI display is on the node's screen, so is the
+// display's end, every character in its colour.
+TEST(NodeScreenAfterADisplay, TheLastScreenfulIsCompleteInItsColours) {
+  constexpr int kLines = 600;
+  LocalCall call;
+  call.board.datLines[4] = "-1";       // local calls in colour
+  call.board.users[0].pageLength = 0;  // no pauses
+  call.config[5] = "INTRO";
+  call.Write();
+  // Each line: "row NNNN " and two blocks in bright yellow on blue, " mid " in green on
+  // black, "end" in bright white on red.
+  std::string intro;
+  for (int i = 0; i < kLines; ++i) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d", i);
+    intro += std::string("@X1Erow ") + number + " \xdb\xb2\x1b[0;32m mid @X4Fend\r\n";
+  }
+  call.board.dir.Write("INTRO", intro);
+
+  Terminal node(Terminal::kNodesTerminal);
+  Process door(e2e::DoorCommand({"QUIZ.CFG", "C:\\PCB", "LOCAL"}, "@1992-12-02 10:00:00"),
+               node.slave(), {"TERM=xterm"});
+  ASSERT_TRUE(node.Shows("Would you like to continue with registration?")) << node.Text();
+  int last = 0;  // the row of the display's last line
+  for (int row = 1; row <= 23; ++row) {
+    if (node.Row(row).rfind("row 0599", 0) == 0) last = row;
+  }
+  ASSERT_GT(last, 10) << node.Text();
+  struct Piece {
+    int col;
+    char32_t ch;
+    int fg;
+    int bg;
+    bool bold;
+  };
+  const Piece pieces[] = {{1, U'r', 3, 4, true},       {10, U'\u2588', 3, 4, true},
+                          {11, U'\u2593', 3, 4, true}, {13, U'm', 2, 0, false},
+                          {17, U'e', 7, 1, true},      {19, U'd', 7, 1, true}};
+  for (int k = 0; k < 10; ++k) {
+    const int row = last - k;
+    char text[40];
+    std::snprintf(text, sizeof text, "row %04d ?? mid end", kLines - 1 - k);
+    EXPECT_EQ(node.Row(row), text) << node.Text();
+    for (const Piece& p : pieces) {
+      const VTermScreenCell cell = node.Cell(row, p.col);
+      EXPECT_EQ(cell.chars[0], static_cast<std::uint32_t>(p.ch)) << row << "/" << p.col;
+      EXPECT_EQ(e2e::ForegroundIndex(cell), p.fg) << row << "/" << p.col;
+      EXPECT_EQ(e2e::BackgroundIndex(cell), p.bg) << row << "/" << p.col;
+      EXPECT_EQ(cell.attrs.bold, p.bold ? 1u : 0u) << row << "/" << p.col;
+    }
+  }
+  node.Type(kF8);
+  EXPECT_TRUE(door.Wait(30).exited) << node.Text();
+}
 
 // ---- warnings of the start-up ----
 
