@@ -1,10 +1,10 @@
 #pragma once
 // The control sequences the door's colour and cursor codes are made of, and nearly all that
 // display files hold: ESC [, numbers of decimal digits separated by ";", and a letter. The
-// lean line and the local console both read such a sequence whole with ReadPlainSequence, each
-// then judging its fields by its own rules; a sequence of any other form (another byte after
-// ESC, another byte among the numbers, a final byte that is no letter, one cut at the end of a
-// write) each of them reads byte by byte as before.
+// lean line reads such a sequence whole with ReadPlainSequence (the local console reads the
+// same form whole in its own pass), each then judging its fields by its own rules; a sequence of
+// any other form (another byte after ESC, another byte among the numbers, a final byte that is
+// no letter, one cut at the end of a write) each of them reads byte by byte as before.
 
 #include <cstddef>
 #include <cstdint>
