@@ -62,34 +62,66 @@ bool MovesCursor(char final) {
   }
 }
 
+// A pen in the bits of a number, as the line keeps it: 0 while unknown; otherwise the known
+// mark, blink, bold, and the background and foreground (0 the default, 1-8 the colours 0-7).
+constexpr PenBits kKnown = 1u << 10;
+constexpr PenBits kBlinkBit = 1u << 9;
+constexpr PenBits kBoldBit = 1u << 8;
+constexpr PenBits kForegroundBits = 0x0F;
+constexpr PenBits kBackgroundBits = 0xF0;
+
+PenBits BitsOf(const Pen& pen) {
+  return static_cast<PenBits>(kKnown | (pen.blink ? kBlinkBit : 0) | (pen.bold ? kBoldBit : 0) |
+                              (pen.bg + 1) << 4 | (pen.fg + 1));
+}
+
+PenBits BitsOf(const std::optional<Pen>& pen) {
+  return pen ? BitsOf(*pen) : 0;
+}
+
+Pen PenOf(PenBits bits) {
+  Pen pen;
+  pen.fg = static_cast<std::int8_t>((bits & kForegroundBits) - 1);
+  pen.bg = static_cast<std::int8_t>(((bits & kBackgroundBits) >> 4) - 1);
+  pen.bold = (bits & kBoldBit) != 0;
+  pen.blink = (bits & kBlinkBit) != 0;
+  return pen;
+}
+
+std::optional<Pen> OptionalPen(PenBits bits) {
+  if (bits == 0) return std::nullopt;
+  return PenOf(bits);
+}
+
 // One attribute of a colour code applied to a pen; false when the pen cannot follow it (an
 // attribute it does not hold, or the pen unknown and no reset).
-bool ApplyAttribute(std::optional<Pen>& pen, std::uint32_t p) {
+bool ApplyAttribute(PenBits& pen, std::uint32_t p) {
   if (p == 0) {
-    pen = Pen{};
-  } else if (!pen) {
+    pen = kKnown;
+  } else if (pen == 0) {
     return false;
   } else if (p == 1) {
-    pen->bold = true;
+    pen |= kBoldBit;
   } else if (p == 5) {
-    pen->blink = true;
-  } else if (p >= 30 && p <= 37) {
-    pen->fg = static_cast<std::int8_t>(p - 30);
-  } else if (p >= 40 && p <= 47) {
-    pen->bg = static_cast<std::int8_t>(p - 40);
+    pen |= kBlinkBit;
+  } else if (p - 30 <= 7) {
+    pen = static_cast<PenBits>((pen & ~kForegroundBits) | (p - 29));
+  } else if (p - 40 <= 7) {
+    pen = static_cast<PenBits>((pen & ~kBackgroundBits) | (p - 39) << 4);
   } else {
     return false;
   }
   return true;
 }
 
-// The attributes of a colour code, number by number (get(i) the i-th of n), applied to a pen.
+// The attributes of a colour code, number by number (get(i) the i-th of n), applied to a pen;
+// 0 when the pen cannot follow them.
 template <class Get>
-std::optional<Pen> ApplyEach(std::optional<Pen> pen, std::size_t n, Get get) {
+PenBits ApplyEach(PenBits pen, std::size_t n, Get get) {
   // ESC [ m is ESC [ 0 m.
-  if (n == 0) return Pen{};
+  if (n == 0) return kKnown;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!ApplyAttribute(pen, get(i))) return std::nullopt;
+    if (!ApplyAttribute(pen, get(i))) return 0;
   }
   return pen;
 }
@@ -108,10 +140,10 @@ std::size_t ShortNumber(const char* p, std::size_t at, std::size_t n, std::uint3
 }  // namespace
 
 std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const int> parameters) {
-  return ApplyEach(pen, parameters.size(), [&](std::size_t i) {
+  return OptionalPen(ApplyEach(BitsOf(pen), parameters.size(), [&](std::size_t i) {
     // A negative number is no attribute: it reads as one far out of range.
     return parameters[i] < 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(parameters[i]);
-  });
+  }));
 }
 
 std::string ColourCodeBetween(std::optional<Pen> from, const Pen& to) {
@@ -121,12 +153,18 @@ std::string ColourCodeBetween(std::optional<Pen> from, const Pen& to) {
 }
 
 void AppendColourCode(std::optional<Pen> from, const Pen& to, std::string& out) {
+  char code[LeanLine::kLongestCode];
+  out.append(code, WriteColourCode(from, to, code));
+}
+
+std::size_t WriteColourCode(std::optional<Pen> from, const Pen& to, char* code) {
   // Bold and blink can only be switched off, and the default colours only brought back, by a
   // reset: every terminal of the door's callers knows 0, 1, 5, 30-37 and 40-47, not the rest.
   const bool additive = from && (to.bold || !from->bold) && (to.blink || !from->blink) &&
                         (to.fg == from->fg || to.fg >= 0) && (to.bg == from->bg || to.bg >= 0);
   const Pen base = additive ? *from : Pen{};
-  char code[16] = {kEsc, '['};
+  code[0] = kEsc;
+  code[1] = '[';
   char* p = code + 2;
   if (!additive) *p++ = '0';
   auto add = [&](char tens, char units) {
@@ -139,7 +177,7 @@ void AppendColourCode(std::optional<Pen> from, const Pen& to, std::string& out) 
   if (to.fg != base.fg) add('3', static_cast<char>('0' + to.fg));
   if (to.bg != base.bg) add('4', static_cast<char>('0' + to.bg));
   *p++ = 'm';
-  out.append(code, static_cast<std::size_t>(p - code));
+  return static_cast<std::size_t>(p - code);
 }
 
 void LeanLine::Pass(std::string_view text, std::string& out) {
@@ -196,10 +234,10 @@ bool LeanLine::TakeDoorColourCode(std::string_view text, std::size_t& at) {
   const char* p = text.data() + at;
   const std::size_t n = std::min(text.size() - at, kLongestRead + 1);
   if (n < 3 || p[0] != kEsc || p[1] != '[') return false;
-  std::optional<Pen> pen = wanted_;
+  PenBits pen = wanted_;
   std::size_t i = 2;
   if (p[i] == 'm') {
-    pen = Pen{};  // ESC [ m is ESC [ 0 m
+    pen = kKnown;  // ESC [ m is ESC [ 0 m
   } else {
     for (;;) {
       std::uint32_t value = 0;
@@ -223,7 +261,7 @@ void LeanLine::Settle(std::string& out) {
 }
 
 void LeanLine::Forget() {
-  sent_.reset();
+  sent_ = 0;
   cleared_ = false;
 }
 
@@ -329,11 +367,11 @@ void LeanLine::EndCsi(std::string_view sequence, const PlainSequence* plain, std
 
 void LeanLine::TakeColourCode(std::string_view sequence, const PlainSequence* plain,
                               std::string& out) {
-  std::optional<Pen> next;
+  PenBits next = 0;
   // A number above 255 is no attribute of the pen's.
   if (plain && !plain->large)
     next = ApplyEach(wanted_, plain->fields, [plain](std::size_t i) { return plain->values[i]; });
-  if (next) {
+  if (next != 0) {
     wanted_ = next;  // held until something is drawn
     return;
   }
@@ -348,24 +386,33 @@ void LeanLine::TakeErase(std::string_view sequence, std::string& out) {
   SendPen(out);
   out += sequence;
   // Erased cells take the background of the pen.
-  cleared_ = whole && sent_.has_value();
-  if (cleared_) clearedPen_ = *sent_;
+  cleared_ = whole && sent_ != 0;
+  if (cleared_) clearedPen_ = sent_;
 }
 
 bool LeanLine::RepeatsTheClear() const {
-  return cleared_ && wanted_ && *wanted_ == clearedPen_;
+  return cleared_ && wanted_ != 0 && wanted_ == clearedPen_;
 }
 
-// Brings the caller's pen to the one the door has set, when it is not there.
+// Brings the caller's pen to the one the door has set, when it is not there. ANSI art goes
+// between a few colours again and again: the code from one pen to another is made once and
+// kept.
 void LeanLine::SendPen(std::string& out) {
-  if (!wanted_ || sent_ == wanted_) return;
-  AppendColourCode(sent_, *wanted_, out);
+  if (wanted_ == 0 || sent_ == wanted_) return;
+  const std::uint32_t key = static_cast<std::uint32_t>(sent_) << 16 | wanted_;
+  KeptCode& kept = kept_[(key * 0x9E3779B1u) >> (32 - kKeptCodesBits)];
+  if (kept.key != key) {
+    kept.key = key;
+    kept.length =
+        static_cast<std::uint8_t>(WriteColourCode(OptionalPen(sent_), PenOf(wanted_), kept.code));
+  }
+  out.append(kept.code, kept.length);
   sent_ = wanted_;
 }
 
 void LeanLine::Unknown() {
-  sent_.reset();
-  wanted_.reset();
+  sent_ = 0;
+  wanted_ = 0;
   cleared_ = false;
 }
 

@@ -46,9 +46,17 @@ std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const
 std::string ColourCodeBetween(std::optional<Pen> from, const Pen& to);
 // The same code, added to out.
 void AppendColourCode(std::optional<Pen> from, const Pen& to, std::string& out);
+// The same code, written to code (room for LeanLine::kLongestCode bytes); its length.
+std::size_t WriteColourCode(std::optional<Pen> from, const Pen& to, char* code);
+
+// A pen as the lean line keeps it, in the bits of a number (0: unknown).
+using PenBits = std::uint16_t;
 
 class LeanLine {
  public:
+  // The longest code the line makes: ESC [ 0 ; 1 ; 5 ; 3 x ; 4 x m.
+  static constexpr std::size_t kLongestCode = 14;
+
   // Appends to out what of text the caller needs.
   void Pass(std::string_view text, std::string& out);
   // The door hands the line back: the colour it has set and not yet sent goes out, so that
@@ -76,12 +84,21 @@ class LeanLine {
   void SendPen(std::string& out);
   void Unknown();
 
+  // A code made from one pen to another, by the two pens.
+  struct KeptCode {
+    std::uint32_t key = 0xFFFFFFFF;  // no two pens
+    std::uint8_t length = 0;
+    char code[kLongestCode];
+  };
+  static constexpr unsigned kKeptCodesBits = 6;
+
   Reading reading_ = Reading::Text;
-  std::string sequence_;       // the sequence read so far, ESC included
-  std::optional<Pen> sent_;    // the caller's pen; nothing while unknown
-  std::optional<Pen> wanted_;  // the pen the door's bytes have set; nothing while unknown
-  bool cleared_ = false;       // the screen is blank from a clear, nothing drawn since
-  Pen clearedPen_;             // the pen the clear blanked the screen with
+  std::string sequence_;    // the sequence read so far, ESC included
+  PenBits sent_ = 0;        // the caller's pen
+  PenBits wanted_ = 0;      // the pen the door's bytes have set
+  bool cleared_ = false;    // the screen is blank from a clear, nothing drawn since
+  PenBits clearedPen_ = 0;  // the pen the clear blanked the screen with
+  std::array<KeptCode, 1u << kKeptCodesBits> kept_{};
 };
 
 }  // namespace qg
