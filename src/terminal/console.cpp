@@ -63,6 +63,8 @@ void Console::Write(std::string_view bytes) {
 
 bool Console::KeyPressedEvery(std::int64_t ms) {
   if (keyboard_.HasCode()) return true;
+  // Without a keyboard no other key can come, and the clock need not be read.
+  if (keyboard_.Fd() < 0) return false;
   const std::int64_t now = clock_.CoarseMonotonicMs();
   if (now - lastKeyLookMs_ < ms) return false;
   lastKeyLookMs_ = now;

@@ -62,39 +62,45 @@ class ConsoleDevice {
 };
 
 // The PC colour of an ANSI colour number 0..7.
-inline std::uint8_t AnsiToPcColour(std::uint8_t ansi) {
-  static constexpr std::uint8_t kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::uint8_t AnsiToPcColour(std::uint8_t ansi) {
+  constexpr std::uint8_t kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kMap[ansi & 7];
 }
 
+// What one parameter of a colour code does to the pen, a byte laid out as the PC's attribute
+// (foreground, bright, background, blink): the bits it keeps, then the bits it sets.
+struct PenStep {
+  std::uint8_t keep = 0xFF;
+  std::uint8_t set = 0;
+};
+
+inline constexpr std::array<PenStep, 256> kPenSteps = [] {
+  std::array<PenStep, 256> steps{};
+  steps[0] = {0x00, 0x07};  // grey on black, neither bright nor blinking
+  steps[1] = {0xFF, 0x08};  // bright
+  steps[5] = {0xFF, 0x80};  // blink
+  for (std::uint8_t ansi = 0; ansi < 8; ++ansi) {
+    steps[30 + ansi] = {0xF8, AnsiToPcColour(ansi)};
+    steps[40 + ansi] = {0x8F, static_cast<std::uint8_t>(AnsiToPcColour(ansi) << 4)};
+  }
+  return steps;
+}();
+
 template <class Parameter>
 void ConsoleDevice::SetAttribute(std::size_t n, Parameter parameter) {
-  constexpr std::uint8_t kBoldBit = 0x08;
-  constexpr std::uint8_t kBlinkBit = 0x80;
-  bool bold = (screen_.Attribute() & kBoldBit) != 0;
-  bool blink = (screen_.Attribute() & kBlinkBit) != 0;
+  constexpr std::uint8_t kBrightAndBlink = 0x88;
+  // Brightness and blink are the screen's; the colours those the device remembers.
+  auto pen = static_cast<std::uint8_t>(foreground_ | background_ << 4 |
+                                       (screen_.Attribute() & kBrightAndBlink));
   for (std::size_t i = 0; i < n; ++i) {
-    const std::uint8_t p = parameter(i);
-    if (p == 0) {
-      foreground_ = 7;
-      background_ = 0;
-      bold = false;
-      blink = false;
-    } else if (p == 1) {
-      bold = true;
-    } else if (p == 5) {
-      blink = true;
-    } else if (p >= 30 && p <= 37) {
-      foreground_ = AnsiToPcColour(p - 30);
-    } else if (p >= 40 && p <= 47) {
-      background_ = AnsiToPcColour(p - 40);
-    }
+    const PenStep step = kPenSteps[parameter(i)];
+    pen = static_cast<std::uint8_t>((pen & step.keep) | step.set);
   }
-  std::uint8_t attr = static_cast<std::uint8_t>(foreground_ + 16 * background_);
-  if (monochrome && background_ != 0) attr &= 0xF0;
-  if (bold) attr |= kBoldBit;
-  if (blink) attr |= kBlinkBit;
-  screen_.SetAttribute(attr);
+  foreground_ = pen & 0x07;
+  background_ = (pen >> 4) & 0x07;
+  // On a monochrome screen a background shows as reverse video: black letters.
+  if (monochrome && background_ != 0) pen &= 0xF8;
+  screen_.SetAttribute(pen);
 }
 
 }  // namespace qg
