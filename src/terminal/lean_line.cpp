@@ -182,7 +182,9 @@ std::size_t WriteColourCode(std::optional<Pen> from, const Pen& to, char* code) 
 
 void LeanLine::Pass(std::string_view text, std::string& out) {
   for (std::size_t at = 0; at < text.size();) {
-    if (reading_ == Reading::Text) {
+    if (reading_ == Reading::Text && text[at] == kEsc) {
+      if (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at, out)) continue;
+    } else if (reading_ == Reading::Text) {
       const std::size_t run = DrawnRun(text.substr(at));
       if (run > 0) {
         // Characters drawn one after the other: the pen goes out once, before the first.
@@ -192,10 +194,6 @@ void LeanLine::Pass(std::string_view text, std::string& out) {
         at += run;
         continue;
       }
-    }
-    if (reading_ == Reading::Text &&
-        (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at, out))) {
-      continue;
     }
     const char c = text[at++];
     switch (reading_) {

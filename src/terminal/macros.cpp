@@ -243,15 +243,15 @@ class NameIndex {
   NameSet Found(std::string_view text) const {
     NameSet found;
     const char* p = text.data();
-    const std::size_t n = text.size();
-    for (std::size_t at = FirstOfEither(p, n, '$', '@'); at + 1 < n;
-         at = at + 1 + FirstOfEither(p + at + 1, n - at - 1, '$', '@')) {
+    // A name has two characters at least: a sign in the last byte begins none.
+    const std::size_t n = text.empty() ? 0 : text.size() - 1;
+    ForEachOfEither(p, n, '$', '@', [&](std::size_t at) {
       const Bucket& bucket = buckets_[Place(p[at], p[at + 1])];
       for (std::size_t k = 0; k < bucket.count; ++k) {
         const std::string_view name = NameAt(bucket.names[k]);
         if (text.compare(at, name.size(), name) == 0) found.Add(bucket.names[k]);
       }
-    }
+    });
     return found;
   }
 
@@ -319,9 +319,9 @@ void MacroExpander::ExpandMacros(std::string& text) {
   NameSet found = names.Found(line);
   // Each name of the table in turn that the line holds, as a search for every name would find.
   for (std::size_t i = found.FirstFrom(0); i < table.size(); i = found.FirstFrom(i + 1)) {
-    const bool replaced = ReplaceEntry(line, table[i]);
+    // An entry that replaced nothing left the line as it was, and the names it holds.
+    if (!ReplaceEntry(line, table[i])) continue;
     found = names.Found(line);
-    if (!replaced) continue;
     if (i >= 1 && restarts < kMaxRestarts) {
       ++restarts;
       i = static_cast<std::size_t>(-1);  // the pass starts again at the first entry

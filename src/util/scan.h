@@ -43,11 +43,22 @@ inline std::size_t TextWords(const char* p, std::size_t n, char except) {
   return WordsFromBlank<true>(p, n, except);
 }
 
-// The place of the first byte of the n bytes at p that is a or b; n when there is none. Eight
-// bytes are looked at a time.
-inline std::size_t FirstOfEither(const char* p, std::size_t n, char a, char b) {
+// The bytes of the word w equal to the byte of as or of bs (each repeated eight times): the high
+// bit of each such byte, and of no other (no carry crosses from one byte to the next).
+inline std::uint64_t EqualBytes(std::uint64_t w, std::uint64_t as, std::uint64_t bs) {
+  constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t xa = w ^ as;
+  const std::uint64_t xb = w ^ bs;
+  const std::uint64_t za = ~(((xa & kLows) + kLows) | xa | kLows);
+  const std::uint64_t zb = ~(((xb & kLows) + kLows) | xb | kLows);
+  return za | zb;
+}
+
+// Calls f with the place of each byte of the n bytes at p that is a or b, in order. Each word
+// of eight bytes is looked at once, however many signs it holds.
+template <class F>
+void ForEachOfEither(const char* p, std::size_t n, char a, char b, F f) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
   const std::uint64_t as = kOnes * static_cast<unsigned char>(a);
   const std::uint64_t bs = kOnes * static_cast<unsigned char>(b);
   std::size_t i = 0;
@@ -55,10 +66,26 @@ inline std::size_t FirstOfEither(const char* p, std::size_t n, char a, char b) {
   for (; std::endian::native == std::endian::little && i + 8 <= n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
-    const std::uint64_t xa = w ^ as;
-    const std::uint64_t xb = w ^ bs;
-    // The lowest marked byte is the first equal one (marks above it may be false).
-    const std::uint64_t marks = ((xa - kOnes) & ~xa & kHighs) | ((xb - kOnes) & ~xb & kHighs);
+    for (std::uint64_t marks = EqualBytes(w, as, bs); marks != 0; marks &= marks - 1) {
+      f(i + static_cast<std::size_t>(std::countr_zero(marks)) / 8);
+    }
+  }
+  for (; i < n; ++i) {
+    if (p[i] == a || p[i] == b) f(i);
+  }
+}
+
+// The place of the first byte of the n bytes at p that is a or b; n when there is none. Eight
+// bytes are looked at a time.
+inline std::size_t FirstOfEither(const char* p, std::size_t n, char a, char b) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  const std::uint64_t as = kOnes * static_cast<unsigned char>(a);
+  const std::uint64_t bs = kOnes * static_cast<unsigned char>(b);
+  std::size_t i = 0;
+  for (; std::endian::native == std::endian::little && i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    const std::uint64_t marks = EqualBytes(w, as, bs);
     if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
   }
   for (; i < n; ++i) {

@@ -112,5 +112,31 @@ INSTANTIATE_TEST_SUITE_P(
                       EitherCase{"BesideTheHighHalf", "\xdb\xdb\xdb\xdb@\xdb\xdb\xdb", 4}),
     [](const ::testing::TestParamInfo<EitherCase>& info) { return std::string(info.param.name); });
 
+// Every sign, in order: several in one word, neighbours that are no signs, the bytes after the
+// last whole word.
+TEST(ForEachOfEither, FindsEverySignInOrder) {
+  struct EachCase {
+    std::string text;
+    std::vector<std::size_t> expected;
+  };
+  const std::vector<EachCase> cases = {
+      {"", {}},
+      {"The quick brown fox jumps", {}},
+      {"a$b@@c$", {1, 3, 4, 6}},
+      {"$%%%%%%%@AAAAAAA", {0, 8}},
+      {"#%?A#%?A\xa4\xc0#%?A#%$", {16}},
+      {"$$$$$$$$$$", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+      {"abcdefg@hijklmn$opq@", {7, 15, 19}},
+      {std::string("\0$\0@\xff$\xff@", 8), {1, 3, 5, 7}},
+  };
+  for (const EachCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::size_t> found;
+    ForEachOfEither(c.text.data(), c.text.size(), '$', '@',
+                    [&](std::size_t at) { found.push_back(at); });
+    EXPECT_EQ(found, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace qg
