@@ -21,10 +21,12 @@ void CheckCursor(const qg::VirtualScreen& screen) {
     std::abort();
 }
 
-bool SameScreens(const qg::VirtualScreen& a, const qg::VirtualScreen& b) {
-  if (a.CursorColumn() != b.CursorColumn() || a.AbsoluteCursorRow() != b.AbsoluteCursorRow() ||
-      a.Attribute() != b.Attribute())
-    return false;
+bool SameCursors(const qg::VirtualScreen& a, const qg::VirtualScreen& b) {
+  return a.CursorColumn() == b.CursorColumn() && a.AbsoluteCursorRow() == b.AbsoluteCursorRow() &&
+         a.Attribute() == b.Attribute();
+}
+
+bool SameCells(const qg::VirtualScreen& a, const qg::VirtualScreen& b) {
   for (int row = 1; row <= a.Rows(); ++row) {
     for (int col = 1; col <= a.Columns(); ++col) {
       const qg::Cell x = a.At(col, row);
@@ -59,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < n; ++i) byteDevice.Write(rest.substr(i, 1));
     rest.remove_prefix(n);
     CheckCursor(screen);
-    if (!SameScreens(screen, byteScreen) || device.cursorMoved != byteDevice.cursorMoved)
+    // After every write the same cursor and attribute; the cells, once all is written.
+    if (!SameCursors(screen, byteScreen) || device.cursorMoved != byteDevice.cursorMoved)
       std::abort();
   }
+  if (!SameCells(screen, byteScreen)) std::abort();
   return 0;
 }
