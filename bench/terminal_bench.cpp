@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,13 @@ void ShowDisplayFile(benchmark::State& state) {
   state.counters["door_ms"] = Median(door) * 1e3;
   state.counters["cat_ms"] = Median(cat) * 1e3;
   state.counters["ratio"] = Median(door) / Median(cat);
+  // The best round of each: on a machine that other work shares, the time a process takes when
+  // nothing gets in its way varies less from run to run than the median does.
+  const double doorBest = *std::min_element(door.begin(), door.end());
+  const double catBest = *std::min_element(cat.begin(), cat.end());
+  state.counters["door_best_ms"] = doorBest * 1e3;
+  state.counters["cat_best_ms"] = catBest * 1e3;
+  state.counters["ratio_best"] = doorBest / catBest;
   state.counters["door_cpu_ms"] = Median(doorCpu) * 1e3;
   state.counters["cat_cpu_ms"] = Median(catCpu) * 1e3;
   // Where the door's time goes: its own work, or the kernel's (system calls, the line).
