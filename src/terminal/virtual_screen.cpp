@@ -125,9 +125,11 @@ void VirtualScreen::LineFeed() {
 
 // The window's rows move up by one place in the order of rows; the cells stay where they are.
 void VirtualScreen::ScrollWindowUp() {
-  const auto first = rowOrder_.begin() + (top_ - 1);
-  const auto last = rowOrder_.begin() + bottom_;
-  std::rotate(first, first + 1, last);
+  int* first = rowOrder_.data() + (top_ - 1);
+  const int rows = bottom_ - top_ + 1;
+  const int leaving = first[0];
+  std::memmove(first, first + 1, static_cast<std::size_t>(rows - 1) * sizeof(int));
+  first[rows - 1] = leaving;
   FillRow(bottom_, 1);
   MarkRows(top_, bottom_);
 }

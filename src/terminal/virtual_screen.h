@@ -86,6 +86,8 @@ class VirtualScreen {
     return RowStart(row) + static_cast<std::size_t>(col - 1);
   }
   void WriteGlyphsAcrossRows(std::string_view glyphs);
+  // The cells of glyphs from chars and attrs on.
+  void PutCells(std::uint8_t* chars, std::uint8_t* attrs, std::string_view glyphs) const;
   void Unpark();
   void LineFeed();
   void ScrollWindowUp();
@@ -113,6 +115,34 @@ class VirtualScreen {
   int bells_ = 0;
 };
 
+// The characters of a piece of a row and its attribute. Most pieces of ANSI art are a few
+// characters long: up to 16 are placed by overlapping words, without a call.
+inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
+                                    std::string_view glyphs) const {
+  const std::size_t n = glyphs.size();
+  const char* from = glyphs.data();
+  const std::uint64_t fill = 0x0101010101010101ULL * attr_;
+  if (n == 0 || n > 16) {
+    std::memcpy(chars, from, n);
+    std::memset(attrs, attr_, n);
+  } else if (n >= 8) {
+    std::memcpy(chars, from, 8);
+    std::memcpy(chars + n - 8, from + n - 8, 8);
+    std::memcpy(attrs, &fill, 8);
+    std::memcpy(attrs + n - 8, &fill, 8);
+  } else if (n >= 4) {
+    std::memcpy(chars, from, 4);
+    std::memcpy(chars + n - 4, from + n - 4, 4);
+    std::memcpy(attrs, &fill, 4);
+    std::memcpy(attrs + n - 4, &fill, 4);
+  } else {  // 1 to 3: the first, the middle and the last
+    chars[0] = static_cast<std::uint8_t>(from[0]);
+    chars[n / 2] = static_cast<std::uint8_t>(from[n / 2]);
+    chars[n - 1] = static_cast<std::uint8_t>(from[n - 1]);
+    attrs[0] = attrs[n / 2] = attrs[n - 1] = attr_;
+  }
+}
+
 // ANSI art writes a few glyphs between colour codes: a piece that ends before the row does is
 // written here; one that reaches the row's end, or comes while the cursor is parked, row piece
 // by row piece.
@@ -122,8 +152,7 @@ inline void VirtualScreen::WriteGlyphs(std::string_view glyphs) {
     return;
   }
   const std::size_t at = CellIndex(cursorCol_, cursorRow_);
-  std::memcpy(&chars_[at], glyphs.data(), glyphs.size());
-  std::memset(&attrs_[at], attr_, glyphs.size());
+  PutCells(&chars_[at], &attrs_[at], glyphs);
   MarkRow(cursorRow_);
   cursorCol_ += static_cast<int>(glyphs.size());
 }
