@@ -54,10 +54,11 @@ inline std::uint64_t EqualBytes(std::uint64_t w, std::uint64_t as, std::uint64_t
   return za | zb;
 }
 
-// Calls f with the place of each byte of the n bytes at p that is a or b, in order. Each word
-// of eight bytes is looked at once, however many signs it holds.
-template <class F>
-void ForEachOfEither(const char* p, std::size_t n, char a, char b, F f) {
+// Calls stop with the place of each byte of the n bytes at p that is a or b, in order, until
+// it answers true; that place, or n. Each word of eight bytes is looked at once, however many
+// signs it holds.
+template <class Stop>
+std::size_t ScanEither(const char* p, std::size_t n, char a, char b, Stop stop) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   const std::uint64_t as = kOnes * static_cast<unsigned char>(a);
   const std::uint64_t bs = kOnes * static_cast<unsigned char>(b);
@@ -67,31 +68,28 @@ void ForEachOfEither(const char* p, std::size_t n, char a, char b, F f) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
     for (std::uint64_t marks = EqualBytes(w, as, bs); marks != 0; marks &= marks - 1) {
-      f(i + static_cast<std::size_t>(std::countr_zero(marks)) / 8);
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+      if (stop(at)) return at;
     }
   }
   for (; i < n; ++i) {
-    if (p[i] == a || p[i] == b) f(i);
-  }
-}
-
-// The place of the first byte of the n bytes at p that is a or b; n when there is none. Eight
-// bytes are looked at a time.
-inline std::size_t FirstOfEither(const char* p, std::size_t n, char a, char b) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  const std::uint64_t as = kOnes * static_cast<unsigned char>(a);
-  const std::uint64_t bs = kOnes * static_cast<unsigned char>(b);
-  std::size_t i = 0;
-  for (; std::endian::native == std::endian::little && i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    const std::uint64_t marks = EqualBytes(w, as, bs);
-    if (marks != 0) return i + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-  }
-  for (; i < n; ++i) {
-    if (p[i] == a || p[i] == b) return i;
+    if ((p[i] == a || p[i] == b) && stop(i)) return i;
   }
   return n;
+}
+
+// Calls f with the place of each byte of the n bytes at p that is a or b, in order.
+template <class F>
+void ForEachOfEither(const char* p, std::size_t n, char a, char b, F f) {
+  ScanEither(p, n, a, b, [&f](std::size_t at) {
+    f(at);
+    return false;
+  });
+}
+
+// The place of the first byte of the n bytes at p that is a or b; n when there is none.
+inline std::size_t FirstOfEither(const char* p, std::size_t n, char a, char b) {
+  return ScanEither(p, n, a, b, [](std::size_t) { return true; });
 }
 
 }  // namespace qg
