@@ -68,23 +68,36 @@ constexpr std::array<std::string_view, 16> kBackground = {
     "",   ";44",   ";42",   ";46",   ";41",   ";45",   ";43",   ";47",
     ";5", ";5;44", ";5;42", ";5;46", ";5;41", ";5;45", ";5;43", ";5;47"};
 
-std::string BuildEscape(int background, int foreground) {
-  std::string out{kEsc, '[', '0'};
-  out += kForeground[static_cast<std::size_t>(foreground)];
-  out += kBackground[static_cast<std::size_t>(background)];
-  out += 'm';
-  return out;
+// The escape text of one attribute: ESC [ 0, the foreground's and the background's parts, m.
+struct EscapeText {
+  char bytes[14] = {};
+  std::uint8_t length = 0;
+};
+
+constexpr EscapeText BuildEscape(int background, int foreground) {
+  EscapeText e;
+  auto add = [&e](std::string_view part) {
+    for (char c : part) e.bytes[e.length++] = c;
+  };
+  add({"\x1b[0", 3});
+  add(kForeground[static_cast<std::size_t>(foreground)]);
+  add(kBackground[static_cast<std::size_t>(background)]);
+  add("m");
+  return e;
 }
 
-// The 256 escapes, made once: ANSI art converts a colour code every few characters.
-const std::string& EscapeOf(int background, int foreground) {
-  static const std::array<std::string, 256> escapes = [] {
-    std::array<std::string, 256> all;
-    for (int b = 0; b < 16; ++b)
-      for (int f = 0; f < 16; ++f) all[static_cast<std::size_t>(b * 16 + f)] = BuildEscape(b, f);
-    return all;
-  }();
-  return escapes[static_cast<std::size_t>(background * 16 + foreground)];
+// The 256 escapes, made when the program is built: ANSI art converts a colour code every few
+// characters.
+constexpr std::array<EscapeText, 256> kEscapes = [] {
+  std::array<EscapeText, 256> all{};
+  for (int b = 0; b < 16; ++b)
+    for (int f = 0; f < 16; ++f) all[static_cast<std::size_t>(b * 16 + f)] = BuildEscape(b, f);
+  return all;
+}();
+
+std::string_view EscapeOf(int background, int foreground) {
+  const EscapeText& e = kEscapes[static_cast<std::size_t>(background * 16 + foreground)];
+  return {e.bytes, e.length};
 }
 
 std::int32_t NumberOf(std::string_view text) {
