@@ -37,39 +37,74 @@ void ConsoleDevice::Write(std::string_view bytes) {
 // A sequence of ESC, "[", digits and ";" and a letter, whole in the bytes, runs in one step
 // and does what its bytes one by one would: the fields up to the tenth are kept (one without
 // digits counts as 1, and the last is kept only with digits), each number modulo 256. The
-// colour codes of ANSI art, one every few characters, are nearly all of this form. Any other
-// sequence, or one cut by the end of the bytes, is left to the byte by byte reading (0).
+// colour codes of ANSI art, one every few characters, are nearly all of this form: the pen
+// changes field by field as they are read; a sequence that ends in another letter has its
+// fields read again. Any other sequence, or one cut by the end of the bytes, is left to the
+// byte by byte reading (0).
 std::size_t ConsoleDevice::RunWholeSequence(std::string_view bytes) {
-  if (bytes.size() < 3 || bytes[1] != '[') return 0;
-  const char* p = bytes.data();
   const std::size_t n = bytes.size();
-  std::array<std::uint8_t, kMaxParameters> fields;
+  if (n < 3 || bytes[1] != '[') return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::uint8_t pen = Pen();
   std::size_t count = 0;
   for (std::size_t i = 2;;) {
     // A field's digits; the number wraps at 2^32, which keeps it right modulo 256.
     const std::size_t start = i;
     std::uint32_t value = 0;
-    for (unsigned d; i < n && (d = static_cast<unsigned char>(p[i]) - unsigned{'0'}) <= 9; ++i)
-      value = value * 10 + d;
+    for (unsigned d; i < n && (d = p[i] - unsigned{'0'}) <= 9; ++i) value = value * 10 + d;
     if (i == n) return 0;
     const bool digits = i > start;
-    const char c = p[i++];
-    if (c == ';') {
-      if (count < kMaxParameters) fields[count++] = digits ? static_cast<std::uint8_t>(value) : 1;
-      continue;
+    const char c = static_cast<char>(p[i++]);
+    if ((c == ';' || (c == 'm' && digits)) && count < kMaxParameters) {
+      const PenStep step = kPenSteps[digits ? value & 0xFF : 1];
+      pen = static_cast<std::uint8_t>((pen & step.keep) | step.set);
+      ++count;
     }
-    if (!IsAsciiLetter(c)) return 0;
-    if (digits && count < kMaxParameters) fields[count++] = static_cast<std::uint8_t>(value);
+    if (c == ';') continue;
     if (c == 'm') {
-      SetAttribute(count, [&fields](std::size_t k) { return fields[k]; });
+      TakePen(pen);
+    } else if (IsAsciiLetter(c)) {
+      RunCommandWithFields(bytes.substr(0, i));
     } else {
-      params_.fill(1);
-      std::copy_n(fields.begin(), count, params_.begin());
-      paramCount_ = static_cast<int>(count);
-      RunCommand(c);
+      return 0;
     }
     return i;
   }
+}
+
+// The fields of a whole sequence (ESC "[" fields letter) as the command's parameters.
+void ConsoleDevice::RunCommandWithFields(std::string_view sequence) {
+  params_.fill(1);
+  paramCount_ = 0;
+  const std::size_t end = sequence.size() - 1;
+  for (std::size_t i = 2;; ++i) {
+    const std::size_t start = i;
+    std::uint32_t value = 0;
+    for (; i < end && sequence[i] != ';'; ++i)
+      value = value * 10 + static_cast<std::uint32_t>(sequence[i] - '0');
+    const bool digits = i > start;
+    if (paramCount_ < kMaxParameters && (digits || i < end)) {
+      if (digits) params_[static_cast<std::size_t>(paramCount_)] = static_cast<std::uint8_t>(value);
+      ++paramCount_;
+    }
+    if (i == end) break;
+  }
+  RunCommand(sequence[end]);
+}
+
+std::uint8_t ConsoleDevice::Pen() const {
+  constexpr std::uint8_t kBrightAndBlink = 0x88;
+  // Brightness and blink are the screen's; the colours those the device remembers.
+  return static_cast<std::uint8_t>(foreground_ | background_ << 4 |
+                                   (screen_.Attribute() & kBrightAndBlink));
+}
+
+void ConsoleDevice::TakePen(std::uint8_t pen) {
+  foreground_ = pen & 0x07;
+  background_ = (pen >> 4) & 0x07;
+  // On a monochrome screen a background shows as reverse video: black letters.
+  if (monochrome && background_ != 0) pen &= 0xF8;
+  screen_.SetAttribute(pen);
 }
 
 void ConsoleDevice::StartSequence() {

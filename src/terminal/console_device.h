@@ -36,6 +36,10 @@ class ConsoleDevice {
   // Runs a sequence read whole from bytes (which begin with ESC); its length, 0 when it is not
   // read whole.
   std::size_t RunWholeSequence(std::string_view bytes);
+  void RunCommandWithFields(std::string_view sequence);
+  // The pen: foreground, bright, background, blink in the PC attribute's bits.
+  std::uint8_t Pen() const;
+  void TakePen(std::uint8_t pen);
   void StartSequence();
   // Examines bytes of an open sequence; returns how many were used.
   std::size_t ContinueSequence(std::string_view bytes);
@@ -88,19 +92,12 @@ inline constexpr std::array<PenStep, 256> kPenSteps = [] {
 
 template <class Parameter>
 void ConsoleDevice::SetAttribute(std::size_t n, Parameter parameter) {
-  constexpr std::uint8_t kBrightAndBlink = 0x88;
-  // Brightness and blink are the screen's; the colours those the device remembers.
-  auto pen = static_cast<std::uint8_t>(foreground_ | background_ << 4 |
-                                       (screen_.Attribute() & kBrightAndBlink));
+  std::uint8_t pen = Pen();
   for (std::size_t i = 0; i < n; ++i) {
     const PenStep step = kPenSteps[parameter(i)];
     pen = static_cast<std::uint8_t>((pen & step.keep) | step.set);
   }
-  foreground_ = pen & 0x07;
-  background_ = (pen >> 4) & 0x07;
-  // On a monochrome screen a background shows as reverse video: black letters.
-  if (monochrome && background_ != 0) pen &= 0xF8;
-  screen_.SetAttribute(pen);
+  TakePen(pen);
 }
 
 }  // namespace qg
