@@ -154,18 +154,26 @@ void ScreenRenderer::Draw() {
 void ScreenRenderer::DrawRow(int row) {
   const int cols = std::min(screen_.Columns(), COLS);
   cchar_t line[VirtualScreen::kColumns];
+  // ANSI art changes colour every few cells: the curses attributes and pair are found once for
+  // each run of cells in one PC attribute.
+  int lastAttr = -1;
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
   for (int col = 1; col <= cols; ++col) {
     const Cell cell = screen_.At(col, row);
-    attr_t attrs = A_NORMAL;
-    if (cell.attr & 0x08) attrs |= A_BOLD;
-    if (cell.attr & 0x80) attrs |= A_BLINK;
-    short pair = 0;
-    if (colours_) {
-      bool reverse = false;
-      pair = PairOf(cell.attr, reverse);
-      if (reverse) attrs |= A_REVERSE;
-    } else if (cell.attr & 0x70) {
-      attrs |= A_REVERSE;
+    if (cell.attr != lastAttr) {
+      lastAttr = cell.attr;
+      attrs = A_NORMAL;
+      if (cell.attr & 0x08) attrs |= A_BOLD;
+      if (cell.attr & 0x80) attrs |= A_BLINK;
+      pair = 0;
+      if (colours_) {
+        bool reverse = false;
+        pair = PairOf(cell.attr, reverse);
+        if (reverse) attrs |= A_REVERSE;
+      } else if (cell.attr & 0x70) {
+        attrs |= A_REVERSE;
+      }
     }
     const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
     setcchar(&line[col - 1], glyph, attrs, pair, nullptr);
