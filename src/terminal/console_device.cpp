@@ -16,6 +16,12 @@ void ConsoleDevice::TakeColoursFromScreen() {
   background_ = (screen_.Attribute() >> 4) & 0x07;
 }
 
+// A line's end comes in a write of its own after each line: it starts no glyphs.
+std::size_t ConsoleDevice::GlyphsAtStart(std::string_view bytes) {
+  if (bytes.front() == kCr || bytes.front() == kLf) return 0;
+  return VirtualScreen::GlyphsAtStart(bytes, true);
+}
+
 void ConsoleDevice::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     if (inEscape_) {
@@ -24,7 +30,7 @@ void ConsoleDevice::Write(std::string_view bytes) {
       const std::size_t whole = RunWholeSequence(bytes);
       bytes.remove_prefix(whole > 0 ? whole : 1);
       if (whole == 0) StartSequence();
-    } else if (const std::size_t glyphs = VirtualScreen::GlyphsAtStart(bytes, true); glyphs > 0) {
+    } else if (const std::size_t glyphs = GlyphsAtStart(bytes); glyphs > 0) {
       screen_.WriteGlyphs(bytes.substr(0, glyphs));
       bytes.remove_prefix(glyphs);
     } else {
