@@ -181,6 +181,11 @@ std::size_t WriteColourCode(std::optional<Pen> from, const Pen& to, char* code) 
 }
 
 void LeanLine::Pass(std::string_view text, std::string& out) {
+  // One character alone (a line's CR and LF, a typed key's echo), as the reading below takes it.
+  if (text.size() == 1 && reading_ == Reading::Text) {
+    TakeOne(text[0], out);
+    return;
+  }
   for (std::size_t at = 0; at < text.size();) {
     if (reading_ == Reading::Text && text[at] == kEsc) {
       if (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at, out)) continue;
@@ -260,6 +265,16 @@ void LeanLine::Settle(std::string& out) {
 
 void LeanLine::Forget() {
   sent_ = 0;
+  cleared_ = false;
+}
+
+void LeanLine::TakeOne(char c, std::string& out) {
+  if (kLookedAt[static_cast<unsigned char>(c)]) {
+    TakeText(c, out);
+    return;
+  }
+  SendPen(out);
+  out += c;
   cleared_ = false;
 }
 

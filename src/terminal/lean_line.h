@@ -72,6 +72,7 @@ class LeanLine {
 
   bool TakeDoorColourCode(std::string_view text, std::size_t& at);
   bool TakeWholeCsi(std::string_view text, std::size_t& at, std::string& out);
+  void TakeOne(char c, std::string& out);
   void TakeText(char c, std::string& out);
   void TakeEscape(char c, std::string& out);
   void TakeCsi(char c, std::string& out);

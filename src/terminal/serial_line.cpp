@@ -292,6 +292,13 @@ void SerialLine::SendBytes(std::string_view text) {
     if (stage_.size() >= kDirectStageSize) FlushStage();
     return;
   }
+  // One byte (a line end's CR or LF, an echoed key) with room for it below the high-water
+  // mark: as the loop below would store it.
+  if (text.size() == 1 && !hungUp_ && tx_.count() <= kHighWater) {
+    tx_.Put(static_cast<std::uint8_t>(text[0]));
+    if (!Staging() || tx_.count() >= kRingStageSize) Kick();
+    return;
+  }
   // The door sends at most 255 bytes at a time; a longer text goes in pieces of that size so
   // that the ring can never overflow.
   for (std::size_t at = 0; at < text.size() && !hungUp_; at += kSendPiece) {
