@@ -102,7 +102,7 @@ bool ScreenRenderer::Open(int fd, const std::string& terminalType) {
   restoreSlot_ = ArmTerminalRestore(fd_, saved_,
                                     Capability("sgr0") + Capability("cnorm") + Capability("rmcup"));
   suspended_ = false;
-  screen_.MarkAllDirty();
+  RedrawAll();
   Draw();
   return true;
 }
@@ -132,13 +132,24 @@ bool ScreenRenderer::TerminalResized() {
   if (!is_term_resized(ws.ws_row, ws.ws_col)) return false;
   resize_term(ws.ws_row, ws.ws_col);
   clearok(curscr, TRUE);
-  screen_.MarkAllDirty();
+  RedrawAll();
   return true;
+}
+
+void ScreenRenderer::RedrawAll() {
+  screen_.MarkAllDirty();
+  std::fill(drawnKnown_.begin(), drawnKnown_.end(), 0);
 }
 
 void ScreenRenderer::Draw() {
   Select();
   TerminalResized();
+  const auto cells = static_cast<std::size_t>(screen_.Rows()) * VirtualScreen::kColumns;
+  if (drawnChars_.size() != cells) {
+    drawnChars_.assign(cells, 0);
+    drawnAttrs_.assign(cells, 0);
+    drawnKnown_.assign(static_cast<std::size_t>(screen_.Rows()), 0);
+  }
   const int rows = std::min(screen_.Rows(), LINES);
   for (int row = 1; row <= rows; ++row) {
     if (screen_.RowDirty(row)) DrawRow(row);
@@ -151,34 +162,54 @@ void ScreenRenderer::Draw() {
   lastDrawMs_ = clock_.CoarseMonotonicMs();
 }
 
+// Only the cells of a row that differ from what curses was last given there are given again:
+// a key echoed at a prompt changes a cell or two of its row, and much of a screen of text is
+// often where it was (blank rows, frames, repeated lines).
 void ScreenRenderer::DrawRow(int row) {
   const int cols = std::min(screen_.Columns(), COLS);
+  const std::uint8_t* chars = screen_.RowChars(row);
+  const std::uint8_t* attrs = screen_.RowAttrs(row);
+  const std::size_t at = static_cast<std::size_t>(row - 1) * VirtualScreen::kColumns;
+  std::uint8_t* drawnChars = &drawnChars_[at];
+  std::uint8_t* drawnAttrs = &drawnAttrs_[at];
+  int first = 0;
+  int last = cols;
+  if (drawnKnown_[static_cast<std::size_t>(row - 1)] != 0) {
+    while (first < last && chars[first] == drawnChars[first] && attrs[first] == drawnAttrs[first])
+      ++first;
+    while (last > first && chars[last - 1] == drawnChars[last - 1] &&
+           attrs[last - 1] == drawnAttrs[last - 1])
+      --last;
+    if (first == last) return;
+  }
   cchar_t line[VirtualScreen::kColumns];
   // ANSI art changes colour every few cells: the curses attributes and pair are found once for
   // each run of cells in one PC attribute.
   int lastAttr = -1;
-  attr_t attrs = A_NORMAL;
+  attr_t look = A_NORMAL;
   short pair = 0;
-  for (int col = 1; col <= cols; ++col) {
-    const Cell cell = screen_.At(col, row);
-    if (cell.attr != lastAttr) {
-      lastAttr = cell.attr;
-      attrs = A_NORMAL;
-      if (cell.attr & 0x08) attrs |= A_BOLD;
-      if (cell.attr & 0x80) attrs |= A_BLINK;
+  for (int col = first; col < last; ++col) {
+    if (attrs[col] != lastAttr) {
+      lastAttr = attrs[col];
+      look = A_NORMAL;
+      if (attrs[col] & 0x08) look |= A_BOLD;
+      if (attrs[col] & 0x80) look |= A_BLINK;
       pair = 0;
       if (colours_) {
         bool reverse = false;
-        pair = PairOf(cell.attr, reverse);
-        if (reverse) attrs |= A_REVERSE;
-      } else if (cell.attr & 0x70) {
-        attrs |= A_REVERSE;
+        pair = PairOf(attrs[col], reverse);
+        if (reverse) look |= A_REVERSE;
+      } else if (attrs[col] & 0x70) {
+        look |= A_REVERSE;
       }
     }
-    const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-    setcchar(&line[col - 1], glyph, attrs, pair, nullptr);
+    const wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(chars[col])), L'\0'};
+    setcchar(&line[col - first], glyph, look, pair, nullptr);
   }
-  mvwadd_wchnstr(stdscr, row - 1, 0, line, cols);
+  mvwadd_wchnstr(stdscr, row - 1, first, line, last - first);
+  std::copy(chars + first, chars + last, drawnChars + first);
+  std::copy(attrs + first, attrs + last, drawnAttrs + first);
+  drawnKnown_[static_cast<std::size_t>(row - 1)] = 1;
 }
 
 short ScreenRenderer::PairOf(std::uint8_t attr, bool& reverse) {
@@ -215,7 +246,7 @@ void ScreenRenderer::Resume() {
   Select();
   reset_prog_mode();
   clearok(curscr, TRUE);
-  screen_.MarkAllDirty();
+  RedrawAll();
   Draw();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "terminal/colour_pairs.h"
 #include "terminal/virtual_screen.h"
@@ -53,6 +54,8 @@ class ScreenRenderer {
   // Takes a change of the terminal's size into account; true when it changed.
   bool TerminalResized();
   void DrawRow(int row);
+  // Every row drawn again, whatever curses was given before.
+  void RedrawAll();
   void PlaceCursor();
   // The pair drawing attr's colours; reverse set where no pair fits and reverse video stands in.
   short PairOf(std::uint8_t attr, bool& reverse);
@@ -70,6 +73,10 @@ class ScreenRenderer {
   bool suspended_ = false;
   std::int64_t lastDrawMs_ = -1000000;
   int unlookedChanges_ = 0;
+  // What curses was last given for each cell, in the rows where that is known.
+  std::vector<std::uint8_t> drawnChars_;
+  std::vector<std::uint8_t> drawnAttrs_;
+  std::vector<std::uint8_t> drawnKnown_;
 };
 
 }  // namespace qg

@@ -68,6 +68,9 @@ class VirtualScreen {
   int Columns() const { return kColumns; }
   // The 80 characters of an absolute row (for tests and dumps).
   std::string RowText(int row) const;
+  // The 80 characters and the 80 attributes of an absolute row, 1 to Rows().
+  const std::uint8_t* RowChars(int row) const { return &chars_[RowStart(row)]; }
+  const std::uint8_t* RowAttrs(int row) const { return &attrs_[RowStart(row)]; }
 
   // Dirty tracking for the renderer: rows changed since the last ClearDirty, whether the
   // cursor moved, and the bells rung.

@@ -2,6 +2,7 @@
 // pseudo-terminal, and libvterm interprets what arrived.
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <vterm.h>
 
 #include <string>
@@ -31,17 +32,22 @@ class LocalScreenOnTerminal : public ::testing::Test {
     return s;
   }
 
+  // The console drawn on the node's terminal, as an xterm; false when it stays headless.
+  bool OnTheNode(Console& console) {
+    ConsoleOptions options;
+    options.terminalFd = node.slave();
+    options.terminalType = "xterm-256color";
+    console.InitConsole(options);
+    return !console.Headless();
+  }
+
   Terminal node{Terminal::kNodesTerminal};
   ManualClock clock;
 };
 
 TEST_F(LocalScreenOnTerminal, PcGlyphsColoursAndCursorAsDrawn) {
   Console console(clock);
-  ConsoleOptions options;
-  options.terminalFd = node.slave();
-  options.terminalType = "xterm-256color";
-  console.InitConsole(options);
-  ASSERT_FALSE(console.Headless());
+  ASSERT_TRUE(OnTheNode(console));
   console.Start();
   console.Write("\x1b[2J\x1b[0;1;33;44m\xda\xc4\xbf\x1b[0m\r\n\x82\x1b[5mB\x1b[0;31m\x03");
   console.SetWindow(1, 25);
@@ -86,11 +92,7 @@ TEST_F(LocalScreenOnTerminal, PcGlyphsColoursAndCursorAsDrawn) {
 
 TEST_F(LocalScreenOnTerminal, ScrollingWindowLeavesStatusRows) {
   Console console(clock);
-  ConsoleOptions options;
-  options.terminalFd = node.slave();
-  options.terminalType = "xterm-256color";
-  console.InitConsole(options);
-  ASSERT_FALSE(console.Headless());
+  ASSERT_TRUE(OnTheNode(console));
   console.GotoXY(1, 24);
   console.Write("status-one");
   console.SetWindow(1, 23);
@@ -101,6 +103,46 @@ TEST_F(LocalScreenOnTerminal, ScrollingWindowLeavesStatusRows) {
   EXPECT_EQ(RowStart(22, 7), "line 30");
   EXPECT_EQ(RowStart(23, 7), "       ");
   EXPECT_EQ(RowStart(24, 10), "status-one");
+}
+
+// The renderer hands curses only the cells of a row that changed since it last drew it: a
+// changed character and a changed colour alone are both drawn, and a terminal that shrank and
+// grew back gets every row again.
+TEST_F(LocalScreenOnTerminal, ChangedCellsAndARegainedHeightAreDrawn) {
+  Console console(clock);
+  ASSERT_TRUE(OnTheNode(console));
+  console.Write("ABCDEFGH");
+  console.GotoXY(1, 20);
+  console.Write("row twenty");
+  console.Flush();
+  ASSERT_TRUE(node.Sync());
+  ASSERT_EQ(RowStart(1, 8), "ABCDEFGH");
+
+  console.GotoXY(4, 1);
+  console.Write("x");
+  console.GotoXY(7, 1);
+  console.SetTextAttribute(0x1E);  // the same letter in bright yellow on blue
+  console.Write("G");
+  console.Flush();
+  ASSERT_TRUE(node.Sync());
+  EXPECT_EQ(RowStart(1, 8), "ABCxEFGH");
+  const VTermScreenCell recoloured = node.Cell(1, 7);
+  EXPECT_EQ(ForegroundIndex(recoloured), 3);
+  EXPECT_EQ(BackgroundIndex(recoloured), 4);
+  EXPECT_EQ(recoloured.attrs.bold, 1u);
+  EXPECT_EQ(BackgroundIndex(node.Cell(1, 6)), 0);
+
+  // Ten rows, then twenty-five again: what the short terminal lost is drawn once more.
+  for (const unsigned short rows : {10, 25}) {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = 80;
+    ASSERT_EQ(ioctl(node.slave(), TIOCSWINSZ, &size), 0);
+    console.Flush();
+    ASSERT_TRUE(node.Sync());
+  }
+  EXPECT_EQ(RowStart(1, 8), "ABCxEFGH");
+  EXPECT_EQ(RowStart(20, 10), "row twenty");
 }
 
 }  // namespace
