@@ -68,7 +68,7 @@ constexpr std::array<std::string_view, 16> kBackground = {
     "",   ";44",   ";42",   ";46",   ";41",   ";45",   ";43",   ";47",
     ";5", ";5;44", ";5;42", ";5;46", ";5;41", ";5;45", ";5;43", ";5;47"};
 
-// The escape text of one attribute: ESC [ 0, the foreground's and the background's parts, m.
+// The escape text of one attribute: ESC [ 0, the foreground's and the background's codes, m.
 struct EscapeText {
   char bytes[14] = {};
   std::uint8_t length = 0;
@@ -76,8 +76,8 @@ struct EscapeText {
 
 constexpr EscapeText BuildEscape(int background, int foreground) {
   EscapeText e;
-  auto add = [&e](std::string_view part) {
-    for (char c : part) e.bytes[e.length++] = c;
+  auto add = [&e](std::string_view piece) {
+    for (char c : piece) e.bytes[e.length++] = c;
   };
   add({"\x1b[0", 3});
   add(kForeground[static_cast<std::size_t>(foreground)]);
