@@ -61,6 +61,11 @@ void Console::Write(std::string_view bytes) {
   Changed();
 }
 
+void Console::Write(std::string_view bytes, PenMarks marks) {
+  device_.Write(bytes, marks);
+  Changed();
+}
+
 bool Console::KeyPressedEvery(std::int64_t ms) {
   if (keyboard_.HasCode()) return true;
   // Without a keyboard no other key can come, and the clock need not be read.

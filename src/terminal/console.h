@@ -43,6 +43,8 @@ class Console {
 
   // The local text output (the door's standard output): through the interpreter.
   void Write(std::string_view bytes);
+  // The same, with the marked colour codes taken as their attributes.
+  void Write(std::string_view bytes, PenMarks marks);
 
   // Local screen and keyboard services.
   bool KeyPressed() { return keyboard_.KeyPressed(); }

@@ -40,6 +40,19 @@ void ConsoleDevice::Write(std::string_view bytes) {
   }
 }
 
+void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
+  ForEachMarkedPiece(
+      bytes, marks, [this](std::string_view piece) { Write(piece); },
+      [this](const PenMark& mark, std::string_view code) {
+        // Inside an open sequence the code's bytes belong to it, as they would read.
+        if (inEscape_) {
+          Write(code);
+        } else {
+          TakePen(mark.attribute);
+        }
+      });
+}
+
 // A sequence of ESC, "[", digits and ";" and a letter, whole in the bytes, runs in one step
 // and does what its bytes one by one would: the fields up to the tenth are kept (one without
 // digits counts as 1, and the last is kept only with digits), each number modulo 256. The

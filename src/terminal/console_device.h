@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "terminal/pen_mark.h"
 #include "terminal/virtual_screen.h"
 
 namespace qg {
@@ -20,6 +21,8 @@ class ConsoleDevice {
 
   // Interprets a block of output.
   void Write(std::string_view bytes);
+  // The same, with the marked colour codes taken as their attributes where no sequence is open.
+  void Write(std::string_view bytes, PenMarks marks);
 
   // Takes the remembered foreground and background from the screen's current attribute.
   void TakeColoursFromScreen();

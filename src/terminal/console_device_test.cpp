@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "terminal/macros.h"
 
 namespace qg {
 namespace {
@@ -431,6 +432,39 @@ TEST(ConsoleDeviceOffsetWindow, PositionsAreWindowRelative) {
   EXPECT_EQ(screen.At(3, 6).ch, 'W');
   EXPECT_EQ(screen.CursorRow(), 2);
   EXPECT_EQ(screen.CursorColumn(), 4);
+}
+
+// A colour code the door marks with its attribute sets what its bytes would: the attribute, the
+// colours a bare ESC [ m keeps, on a colour and a monochrome screen; inside an open sequence
+// its bytes are read as the sequence's.
+TEST(ConsoleDeviceMarks, AMarkedCodeDoesWhatItsBytesDo) {
+  const std::vector<std::string> before = {"", "\x1b[1;5;33;41mA", "A\x1b[", "A\x1b", "A\x1b[3"};
+  for (const bool monochrome : {false, true}) {
+    for (const std::string& b : before) {
+      for (unsigned a = 0; a < 256; ++a) {
+        SCOPED_TRACE(testing::Message() << "after \"" << b << "\", attribute " << a
+                                        << (monochrome ? ", monochrome" : ""));
+        const std::string code(AttributeEscape(static_cast<std::uint8_t>(a)));
+        const std::string text = b + code + "x";
+        const PenMark marks[] = {{static_cast<std::uint16_t>(b.size()),
+                                  static_cast<std::uint8_t>(code.size()),
+                                  static_cast<std::uint8_t>(a)}};
+        VirtualScreen readScreen(25);
+        VirtualScreen markedScreen(25);
+        ConsoleDevice read(readScreen);
+        ConsoleDevice marked(markedScreen);
+        read.monochrome = marked.monochrome = monochrome;
+        read.Write(text);
+        marked.Write(text, marks);
+        read.Write("\x1b[my");  // the remembered colours with the screen's bold and blink
+        marked.Write("\x1b[my");
+        EXPECT_EQ(markedScreen.Attribute(), readScreen.Attribute());
+        EXPECT_EQ(markedScreen.RowText(1), readScreen.RowText(1));
+        for (int col = 1; col <= 6; ++col)
+          EXPECT_EQ(markedScreen.At(col, 1).attr, readScreen.At(col, 1).attr) << col;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ void Display::DefaultColor() {
   output_.SendOut(ColorCode(0));
 }
 
-void Display::ExpandMacros(std::string& text) {
-  expander_.ExpandMacros(text);
+bool Display::ExpandMacros(std::string& text) {
+  return expander_.ExpandMacros(text);
 }
 
 void Display::CancelOutput() {

@@ -47,8 +47,9 @@ class Display final : private MacroActions {
   std::string ColorCode(int index) override;
   // SendOut of ColorCode(0).
   void DefaultColor();
-  // Expands the display language in text (at most 255 characters afterwards).
-  void ExpandMacros(std::string& text);
+  // Expands the display language in text (at most 255 characters afterwards); false when no
+  // macro replaced anything.
+  bool ExpandMacros(std::string& text);
   // Empties the line's rings, typeAhead and the stacked answers; lineCount 9000.
   void CancelOutput();
 
@@ -56,6 +57,10 @@ class Display final : private MacroActions {
   MessageParams& params() { return params_; }
   // The colour-code conversion of display files (@X00 and @XFF included).
   std::string_view ColorCodeText(std::string_view code) { return expander_.ColorCodeText(code); }
+  // The same, and the attribute the text sets when it is not empty.
+  std::string_view ColorCodeText(std::string_view code, std::uint8_t& attribute) {
+    return expander_.ColorCodeText(code, attribute);
+  }
 
   // The "Press (Enter) to continue:" prompt that @WAIT@ runs; the input module provides it.
   void SetWaitPrompt(std::function<void()> prompt) { waitPrompt_ = std::move(prompt); }

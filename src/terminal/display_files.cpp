@@ -8,6 +8,7 @@
 #include "terminal/display.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/pen_mark.h"
 #include "terminal/serial_line.h"
 #include "terminal/terminal_state.h"
 #include "util/control_chars.h"
@@ -164,7 +165,7 @@ class DisplayFiles::Showing {
           line_.size() + 3 > kLongLine) {
         break;
       }
-      line_ += display_.ColorCodeText(std::string_view(reinterpret_cast<const char*>(b), 4));
+      AppendColourCode(std::string_view(reinterpret_cast<const char*>(b), 4));
       at_ += 4;
       if (line_.size() > kLongLine) {
         CheckLineLength();
@@ -172,6 +173,23 @@ class DisplayFiles::Showing {
       }
     }
     return at_ != start;
+  }
+
+  // A colour code's escape, marked with its attribute for those who follow the caller's colour.
+  void AppendColourCode(std::string_view code) {
+    std::uint8_t attribute = 0;
+    const std::string_view escape = display_.ColorCodeText(code, attribute);
+    if (escape.empty()) return;
+    if (markCount_ < marks_.size()) {
+      marks_[markCount_++] = {static_cast<std::uint16_t>(line_.size()),
+                              static_cast<std::uint8_t>(escape.size()), attribute};
+    }
+    line_ += escape;
+  }
+
+  void ClearLine() {
+    line_.clear();
+    markCount_ = 0;
   }
 
   // The line ends in "@", "@X" or "@X" and one character: a colour code that the next
@@ -215,7 +233,7 @@ class DisplayFiles::Showing {
     if (line_.size() > kLongLine) {
       if (owner_.DisplayStops(mode_)) {
         ended_ = true;
-        line_.clear();
+        ClearLine();
       } else {
         FlushPiece();  // a long line is shown in pieces
       }
@@ -225,12 +243,12 @@ class DisplayFiles::Showing {
   void LineStep() {
     if (owner_.DisplayStops(mode_)) {
       ended_ = true;
-      line_.clear();
+      ClearLine();
     }
     if (mode_ == DisplayMode::Closing) {
       if (!line_.empty() && line_[0] == ';') line_[0] = ' ';
       display_.Show(line_);
-      line_.clear();
+      ClearLine();
       display_.NewLine();
       return;
     }
@@ -243,7 +261,8 @@ class DisplayFiles::Showing {
   }
 
   void Flush() {
-    if (macrosOn_) display_.ExpandMacros(line_);
+    // A macro that replaced something moved the codes: the line's bytes are read again.
+    if (macrosOn_ && display_.ExpandMacros(line_)) markCount_ = 0;
     if (line_ == kNoMacros) {
       macrosOn_ = !macrosOn_;
     } else if (line_ == kHelpFile) {
@@ -251,9 +270,9 @@ class DisplayFiles::Showing {
     } else if (mode_ == DisplayMode::Help) {
       HelpStep();
     } else {
-      display_.output().SendOut(line_);
+      display_.output().SendOut(line_, PenMarks(marks_.data(), markCount_));
     }
-    line_.clear();
+    ClearLine();
   }
 
   void HelpStep() {
@@ -303,6 +322,9 @@ class DisplayFiles::Showing {
   std::size_t at_ = 0;
   std::size_t filled_ = 0;
   std::string line_;
+  // The colour codes on the line, as long as they stay where they were put.
+  std::array<PenMark, 32> marks_{};
+  std::size_t markCount_ = 0;
   bool macrosOn_ = true;
   bool showing_ = true;
   bool ended_ = false;

@@ -53,9 +53,9 @@ class FileSysop final : public SysopHooks {
 };
 
 struct FileRig {
-  FileRig()
+  explicit FileRig(LineSettings lineSettings = inputrig::RemoteLine())
       : traffic(std::make_shared<LineTraffic>()),
-        line(inputrig::RemoteLine(), std::make_unique<ScriptedLineDevice>(traffic)),
+        line(lineSettings, std::make_unique<ScriptedLineDevice>(traffic)),
         console(clock),
         output(state, line, console, host, sysop),
         display(output, params, source, clock),
@@ -286,6 +286,43 @@ TEST(ShowFile, ColourCodesAreConvertedAsTheirCharactersArrive) {
     r.state.ansiColor = c.ansiColor;
     r.displayFiles.ShowFile("SCREEN", c.mode);
     EXPECT_EQ(r.Caller(), c.expected);
+  }
+}
+
+// Each colour reaches the caller's lean line and the local screen where its code stood, also
+// when a macro before it made the line shorter or longer.
+TEST(ShowFile, EachColourTakesEffectWhereItsCodeStood) {
+  struct ColourCase {
+    const char* what;
+    std::string contents;
+    std::string lean;  // what the lean line sends
+  };
+  const std::vector<ColourCase> cases = {
+      {"no macro", "@X1Fabcd@X2Eef\n", E + "0;1;44mabcd" + E + "33;42mef\r\n"},
+      {"a macro that goes", "@X1Fab$NONSTOP$cd@X2Eef\n", E + "0;1;44mabcd" + E + "33;42mef\r\n"},
+      {"a macro that grows", "@X1Fab$2$cd@X2Eef\n",
+       E + "0;1;44mab0123456789cd" + E + "33;42mef\r\n"},
+  };
+  for (const ColourCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    LineSettings lean = inputrig::RemoteLine();
+    lean.lean = true;
+    FileRig r(lean);
+    r.settings.pageLength = 0;
+    r.params.p2 = "0123456789";
+    r.Write("SCREEN", c.contents);
+    r.state.ansiColor = true;
+    r.displayFiles.ShowFile("SCREEN", DisplayMode::Ordinary);
+    EXPECT_EQ(r.Caller(), c.lean);
+    const VirtualScreen& screen = r.console.Screen();
+    int row = 1;
+    while (row < screen.Rows() && screen.RowText(row).find("ab") == std::string::npos) ++row;
+    const std::string text = screen.RowText(row);
+    const std::size_t e = text.find("ef");
+    ASSERT_NE(e, std::string::npos);
+    for (int col = 1; col <= static_cast<int>(e) + 2; ++col) {
+      EXPECT_EQ(screen.At(col, row).attr, col <= static_cast<int>(e) ? 0x1F : 0x2E) << col;
+    }
   }
 }
 

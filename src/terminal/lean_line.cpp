@@ -137,6 +137,25 @@ std::size_t ShortNumber(const char* p, std::size_t at, std::size_t n, std::uint3
   return at + 1;
 }
 
+// The pen the door's escape of a PC text attribute sets: a reset, then bold for a bright
+// foreground, blink for the background's high bit, and the colours that are not the defaults
+// (grey letters, black background) by their ANSI numbers.
+constexpr std::array<PenBits, 256> kAttributePens = [] {
+  constexpr unsigned kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  std::array<PenBits, 256> pens{};
+  for (unsigned a = 0; a < 256; ++a) {
+    const unsigned fg = a & 0x07;
+    const unsigned bg = (a >> 4) & 0x07;
+    unsigned bits = kKnown;
+    if ((a & 0x08) != 0) bits |= kBoldBit;
+    if ((a & 0x80) != 0) bits |= kBlinkBit;
+    if (fg != 7) bits |= kPcToAnsi[fg] + 1;
+    if (bg != 0) bits |= (kPcToAnsi[bg] + 1) << 4;
+    pens[a] = static_cast<PenBits>(bits);
+  }
+  return pens;
+}();
+
 }  // namespace
 
 std::optional<Pen> ApplyColourParameters(std::optional<Pen> pen, std::span<const int> parameters) {
@@ -217,6 +236,19 @@ void LeanLine::Pass(std::string_view text, std::string& out) {
         break;
     }
   }
+}
+
+void LeanLine::Pass(std::string_view text, PenMarks marks, std::string& out) {
+  ForEachMarkedPiece(
+      text, marks, [&](std::string_view piece) { Pass(piece, out); },
+      [&](const PenMark& mark, std::string_view code) {
+        // Inside an open sequence the code's bytes belong to it, as they would read.
+        if (reading_ == Reading::Text) {
+          wanted_ = kAttributePens[mark.attribute];  // held until something is drawn
+        } else {
+          Pass(code, out);
+        }
+      });
 }
 
 // A plain sequence whole in the text at at: read in one step, as byte by byte. False (nothing

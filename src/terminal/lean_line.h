@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/pen_mark.h"
+
 namespace qg {
 
 struct PlainSequence;
@@ -59,6 +61,9 @@ class LeanLine {
 
   // Appends to out what of text the caller needs.
   void Pass(std::string_view text, std::string& out);
+  // The same for a text whose marked colour codes are taken as the pens of their attributes,
+  // without reading their bytes, where no sequence is open before them.
+  void Pass(std::string_view text, PenMarks marks, std::string& out);
   // The door hands the line back: the colour it has set and not yet sent goes out, so that
   // the caller's terminal is left in the colour the door left it in.
   void Settle(std::string& out);

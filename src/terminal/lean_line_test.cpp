@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "terminal/macros.h"
 
 namespace qg {
 namespace {
@@ -202,6 +203,36 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{
             "BlackIsAColourNotTheDefault", {30, 40}, true, {-1, -1, false, false}, "\x1b[30;40m"}),
     test::CaseName());
+
+// A colour code the door marks with its attribute is taken as the pen its bytes would set:
+// after any pen, after a sequence the line does not read, and inside an open sequence (where
+// its bytes are the sequence's).
+TEST(LeanLineMarks, AMarkedCodeDoesWhatItsBytesDo) {
+  const std::vector<std::string> before = {"",           "\x1b[0mA",         "\x1b[0;1;5;31;46mA",
+                                           "\x1b[?25hA", "A\x1b[",           "A\x1b",
+                                           "A\x1b[2",    "\x1b[0;32mA\x1b[u"};
+  for (const std::string& b : before) {
+    for (unsigned a = 0; a < 256; ++a) {
+      SCOPED_TRACE(testing::Message() << "after \"" << b << "\", attribute " << a);
+      const std::string code(AttributeEscape(static_cast<std::uint8_t>(a)));
+      const std::string text = b + code + "x" + code + "y";
+      const PenMark marks[] = {
+          {static_cast<std::uint16_t>(b.size()), static_cast<std::uint8_t>(code.size()),
+           static_cast<std::uint8_t>(a)},
+          {static_cast<std::uint16_t>(b.size() + code.size() + 1),
+           static_cast<std::uint8_t>(code.size()), static_cast<std::uint8_t>(a)}};
+      LeanLine read;
+      LeanLine marked;
+      std::string bytes;
+      std::string pens;
+      read.Pass(text, bytes);
+      marked.Pass(text, marks, pens);
+      read.Pass("\x1b[0;1mz", bytes);  // and what follows knows the same pen
+      marked.Pass("\x1b[0;1mz", pens);
+      EXPECT_EQ(pens, bytes);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace qg

@@ -320,13 +320,14 @@ MacroExpander::MacroExpander(TerminalState& state, const MessageParams& params,
                              const MacroSource& source, const Clock& clock, MacroActions& actions)
     : state_(state), params_(params), source_(source), clock_(clock), actions_(actions) {}
 
-void MacroExpander::ExpandMacros(std::string& text) {
+bool MacroExpander::ExpandMacros(std::string& text) {
   if (text.size() > kMaxText) text.resize(kMaxText);
-  if (!HoldsSign(text)) return;
-  if (actions_.KeepBraceTexts() && text.front() == '{') return;
+  if (!HoldsSign(text)) return false;
+  if (actions_.KeepBraceTexts() && text.front() == '{') return false;
 
   std::string& line = text;  // expanded in place
   int restarts = 1;
+  bool replaced = false;
   const auto& table = MainTable();
   const NameIndex& names = Names();
   NameSet found = names.Found(line);
@@ -334,6 +335,7 @@ void MacroExpander::ExpandMacros(std::string& text) {
   for (std::size_t i = found.FirstFrom(0); i < table.size(); i = found.FirstFrom(i + 1)) {
     // An entry that replaced nothing left the line as it was, and the names it holds.
     if (!ReplaceEntry(line, table[i])) continue;
+    replaced = true;
     found = names.Found(line);
     if (i >= 1 && restarts < kMaxRestarts) {
       ++restarts;
@@ -344,9 +346,13 @@ void MacroExpander::ExpandMacros(std::string& text) {
   const std::string_view values[] = {params_.p2, params_.p3, params_.p4};
   for (std::size_t k = 0; k < kTextParameters.size(); ++k) {
     if (!found.Has(table.size() + k)) continue;
-    if (ReplaceAll(line, kTextParameters[k], values[k]) > 0) found = names.Found(line);
+    if (ReplaceAll(line, kTextParameters[k], values[k]) > 0) {
+      found = names.Found(line);
+      replaced = true;
+    }
   }
   if (line.size() > kMaxText) line.resize(kMaxText);
+  return replaced;
 }
 
 // Puts the entry's value in place; false when nothing was replaced (a value whose source was
@@ -404,13 +410,24 @@ bool MacroExpander::ReplaceColorCodes(std::string& line) {
 }
 
 std::string_view MacroExpander::ColorCodeText(std::string_view code) {
+  std::uint8_t attribute = 0;
+  return ColorCodeText(code, attribute);
+}
+
+std::string_view MacroExpander::ColorCodeText(std::string_view code, std::uint8_t& attribute) {
   if (code == "@X00") {
     state_.savedAttribute = actions_.LocalAttribute();
     return {};
   }
   if (!state_.ansiColor) return {};
-  if (code == "@XFF") return AttributeEscape(state_.savedAttribute);
-  return ColorCodeEscape(code);
+  if (code == "@XFF") {
+    attribute = state_.savedAttribute;
+    return AttributeEscape(attribute);
+  }
+  const std::string_view escape = ColorCodeEscape(code);
+  if (!escape.empty())
+    attribute = static_cast<std::uint8_t>(CodeValue(code[2]) << 4 | CodeValue(code[3]));
+  return escape;
 }
 
 // $IFMEMBER- is followed by a conference number and one closing character, all removed. Only

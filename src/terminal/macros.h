@@ -52,13 +52,16 @@ class MacroExpander {
   MacroExpander(TerminalState& state, const MessageParams& params, const MacroSource& source,
                 const Clock& clock, MacroActions& actions);
 
-  // Expands text in place; the result is at most 255 characters.
-  void ExpandMacros(std::string& text);
+  // Expands text in place; the result is at most 255 characters. False when no macro replaced
+  // anything (the text is as it was, cut to 255 characters).
+  bool ExpandMacros(std::string& text);
 
   // The escape text of one four-character colour code, with the two special codes: @X00
   // remembers the local attribute and gives nothing, @XFF gives the remembered attribute.
   // Nothing when colour is off. The text is the expander's own and stays valid.
   std::string_view ColorCodeText(std::string_view code);
+  // The same, and the attribute the text sets in attribute when the text is not empty.
+  std::string_view ColorCodeText(std::string_view code, std::uint8_t& attribute);
 
   // One entry of the macro table (defined with the table).
   struct Entry;

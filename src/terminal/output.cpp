@@ -30,7 +30,8 @@ Output::~Output() {
   line_.onCancel = nullptr;
 }
 
-void Output::SendOut(std::string_view text) {
+// One body for both: a text without marks, nearly every text, pays nothing for them.
+[[gnu::always_inline]] inline void Output::Route(std::string_view text, PenMarks marks) {
   if (state_.lineCount > TerminalState::kCancelPending) {
     state_.lineCount = TerminalState::kRedrawPending;
     ShowCancelMark();
@@ -38,13 +39,36 @@ void Output::SendOut(std::string_view text) {
   TakeLocalKey();
   if (text.empty()) return;
   std::string_view out = text.substr(0, kMaxText);
-  if (!host_.LocalMode()) line_.SendText(out);
+  marks = MarksWithin(marks, out.size());
+  if (!host_.LocalMode()) {
+    if (marks.empty()) {
+      line_.SendText(out);
+    } else {
+      line_.SendText(out, marks);
+    }
+  }
   if (!captureHeld_ && host_.CaptureOpen()) host_.WriteCapture(out);
   if (sysop_.PrintTheCall()) host_.PrintText(out);
   // The caller has had the bell; only the local screen stays silent.
-  if (out.front() == kBel && !host_.CallerAlarmOn()) out.remove_prefix(1);
+  if (out.front() == kBel && !host_.CallerAlarmOn()) {
+    out.remove_prefix(1);
+    marks = {};  // their offsets no longer fit
+  }
   KeepCurrentLine(out);
-  if (host_.DisplayOn()) console_.Write(out);
+  if (!host_.DisplayOn()) return;
+  if (marks.empty()) {
+    console_.Write(out);
+  } else {
+    console_.Write(out, marks);
+  }
+}
+
+void Output::SendOut(std::string_view text) {
+  Route(text, PenMarks{});
+}
+
+void Output::SendOut(std::string_view text, PenMarks marks) {
+  Route(text, marks);
 }
 
 void Output::NewLine() {

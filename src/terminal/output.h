@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "terminal/hooks.h"
+#include "terminal/pen_mark.h"
 #include "terminal/terminal_state.h"
 
 namespace qg {
@@ -26,6 +27,9 @@ class Output {
 
   // Routes one text (up to 255 characters).
   void SendOut(std::string_view text);
+  // The same, for a text with marked colour codes: the caller's lean line and the local screen
+  // take their attributes; everyone else gets the bytes.
+  void SendOut(std::string_view text, PenMarks marks);
 
   // Ends the output line: waits for room in the transmit ring, checks the carrier, sends CR and
   // LF as two texts and counts the line in lineCount.
@@ -46,6 +50,7 @@ class Output {
   SysopHooks& sysop() { return sysop_; }
 
  private:
+  void Route(std::string_view text, PenMarks marks);
   void ShowCancelMark();
   void TakeLocalKey();
   void KeepCurrentLine(std::string_view text);

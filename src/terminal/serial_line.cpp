@@ -281,6 +281,18 @@ void SerialLine::SendText(std::string_view text) {
   SendBytes(leanOut_);
 }
 
+void SerialLine::SendText(std::string_view text, PenMarks marks) {
+  if (!lean_ || marks.empty()) {
+    SendText(text);
+    return;
+  }
+  pauseChar_ = kCtrlS;
+  if (!HasLine() || hungUp_) return;
+  leanOut_.clear();
+  lean_->Pass(text, marks, leanOut_);
+  SendBytes(leanOut_);
+}
+
 void SerialLine::SendBytes(std::string_view text) {
   if (text.empty()) return;
   if (settings_.serialBios) {

@@ -67,6 +67,9 @@ class SerialLine {
   void ClosePort();
 
   void SendText(std::string_view text);
+  // The same; the lean line takes the marked colour codes as their attributes (the exact line
+  // sends the text's bytes as they are).
+  void SendText(std::string_view text, PenMarks marks);
   // While output is collected, sent text is staged and leaves the door in larger writes: when
   // the stage fills, before the line is read or waited on, at ClosePort, and when collecting
   // ends. The line is looked at for received bytes (Ctrl-S, Ctrl-K, a hang-up) when the stage

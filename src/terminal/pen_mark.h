@@ -1,0 +1,44 @@
+#pragma once
+// A colour code inside a text the door sends, marked by whoever put it there: the bytes
+// [offset, offset + length) of the text are the door's escape of one PC text attribute (a reset
+// first, then the attribute's own codes). Whoever follows the colour through the text (the lean
+// line, the local screen) may take the attribute instead of reading the bytes back; the bytes
+// themselves stay in the text for everyone else (the exact line, the capture file, the printer).
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace qg {
+
+struct PenMark {
+  std::uint16_t offset = 0;
+  std::uint8_t length = 0;
+  std::uint8_t attribute = 0;
+};
+
+// The marks of a text, in the order of their offsets.
+using PenMarks = std::span<const PenMark>;
+
+// The leading marks whose bytes lie wholly within the first size bytes of their text.
+inline PenMarks MarksWithin(PenMarks marks, std::size_t size) {
+  if (marks.empty()) return marks;
+  std::size_t n = marks.size();
+  while (n > 0 && std::size_t{marks[n - 1].offset} + marks[n - 1].length > size) --n;
+  return marks.first(n);
+}
+
+// Hands a marked text to its reader in pieces: read(bytes) for the bytes between the marks,
+// pen(mark, bytes) for the bytes of each mark.
+template <class Read, class Pen>
+void ForEachMarkedPiece(std::string_view text, PenMarks marks, Read read, Pen pen) {
+  std::size_t at = 0;
+  for (const PenMark& mark : marks) {
+    if (mark.offset > at) read(text.substr(at, mark.offset - at));
+    pen(mark, text.substr(mark.offset, mark.length));
+    at = std::size_t{mark.offset} + mark.length;
+  }
+  if (at < text.size()) read(text.substr(at));
+}
+
+}  // namespace qg
