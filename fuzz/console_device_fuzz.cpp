@@ -1,12 +1,14 @@
 // ConsoleDevice over arbitrary output: whatever the bytes, and however they are split between
 // writes, the cursor stays on the screen and inside the window, and the screen ends the same as
 // when every byte comes in a write of its own (sequences whole in a write are read in one step,
-// those cut between writes byte by byte).
+// those cut between writes byte by byte). The door's own colour codes, marked with their
+// attributes, leave the same screen when the device takes the marks.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "marked_codes.h"
 #include "terminal/console_device.h"
 #include "terminal/virtual_screen.h"
 
@@ -54,17 +56,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   byteScreen.SetWindow(top, bottom);
   qg::ConsoleDevice byteDevice(byteScreen);
   byteDevice.monochrome = device.monochrome;
-  std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
+  qg::VirtualScreen markedScreen(rows);
+  markedScreen.SetWindow(top, bottom);
+  qg::ConsoleDevice markedDevice(markedScreen);
+  markedDevice.monochrome = device.monochrome;
+  const fuzzing::MarkedCodes marked =
+      fuzzing::WithMarkedCodes({reinterpret_cast<const char*>(data + 3), size - 3});
+  std::string_view rest = marked.text;
   while (!rest.empty()) {
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(chunk), rest.size());
     device.Write(rest.substr(0, n));
+    const std::size_t at = marked.text.size() - rest.size();
+    markedDevice.Write(rest.substr(0, n), fuzzing::MarksWithin(marked.marks, at, n));
     for (std::size_t i = 0; i < n; ++i) byteDevice.Write(rest.substr(i, 1));
     rest.remove_prefix(n);
     CheckCursor(screen);
     // After every write the same cursor and attribute; the cells, once all is written.
     if (!SameCursors(screen, byteScreen) || device.cursorMoved != byteDevice.cursorMoved)
       std::abort();
+    if (!SameCursors(screen, markedScreen) || device.cursorMoved != markedDevice.cursorMoved)
+      std::abort();
   }
-  if (!SameCells(screen, byteScreen)) std::abort();
+  if (!SameCells(screen, byteScreen) || !SameCells(screen, markedScreen)) std::abort();
   return 0;
 }

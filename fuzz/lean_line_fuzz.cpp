@@ -2,7 +2,8 @@
 // hold any bytes, escape sequences of every kind and length among them): nothing crashes, a
 // terminal emulator shows the same screen for the lean bytes as for the exact ones (every
 // cell's character, attributes and colours, and the cursor), and what the line let through,
-// read by the line once more, comes out as it is.
+// read by the line once more, comes out as it is. The door's own colour codes, marked with their
+// attributes, give the lean line's same bytes when it takes the marks.
 
 #include <vterm.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "marked_codes.h"
 #include "terminal/lean_line.h"
 
 namespace {
@@ -49,6 +51,19 @@ std::string Lean(std::string_view all, std::size_t cut) {
   return out;
 }
 
+// The same with the marks taken: texts of at most cut bytes, each with the marks wholly in it.
+std::string LeanMarked(const fuzzing::MarkedCodes& all, std::size_t cut) {
+  qg::LeanLine lean;
+  std::string out;
+  const std::string_view text = all.text;
+  for (std::size_t at = 0; at < text.size(); at += cut) {
+    const std::vector<qg::PenMark> marks = fuzzing::MarksWithin(all.marks, at, cut);
+    lean.Pass(text.substr(at, cut), marks, out);
+  }
+  lean.Settle(out);
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (b >= 0x80 && b < 0xA0) c = static_cast<char>(b + 0x20);
     if (c == 'b') c = 'B';
   }
+  const fuzzing::MarkedCodes marked = fuzzing::WithMarkedCodes(exact);
+  exact = marked.text;
   const std::string lean = Lean(exact, 1 + data[0] % 64);
+  if (LeanMarked(marked, 1 + data[0] % 64) != lean) std::abort();
   if (ScreenOf(lean) != ScreenOf(exact)) std::abort();
   if (Lean(lean, lean.size() + 1) != lean) std::abort();
   return 0;
