@@ -414,20 +414,25 @@ std::string_view MacroExpander::ColorCodeText(std::string_view code) {
   return ColorCodeText(code, attribute);
 }
 
+// ANSI art converts a code every few characters: its two values are read once. Only "0" has the
+// value 0 and only "F" the value 15, so @X00 and @XFF are the codes whose values are both 0 or
+// both 15.
 std::string_view MacroExpander::ColorCodeText(std::string_view code, std::uint8_t& attribute) {
-  if (code == "@X00") {
+  const bool whole = code.size() == 4 && code[0] == '@' && code[1] == 'X';
+  const int background = code.size() >= 4 ? CodeValue(code[2]) : -1;
+  const int foreground = code.size() >= 4 ? CodeValue(code[3]) : -1;
+  if (whole && background == 0 && foreground == 0) {
     state_.savedAttribute = actions_.LocalAttribute();
     return {};
   }
   if (!state_.ansiColor) return {};
-  if (code == "@XFF") {
+  if (whole && background == 15 && foreground == 15) {
     attribute = state_.savedAttribute;
     return AttributeEscape(attribute);
   }
-  const std::string_view escape = ColorCodeEscape(code);
-  if (!escape.empty())
-    attribute = static_cast<std::uint8_t>(CodeValue(code[2]) << 4 | CodeValue(code[3]));
-  return escape;
+  if (background < 0 || background > 15 || foreground < 0 || foreground > 15) return {};
+  attribute = static_cast<std::uint8_t>(background << 4 | foreground);
+  return AttributeEscape(attribute);
 }
 
 // $IFMEMBER- is followed by a conference number and one closing character, all removed. Only
