@@ -22,11 +22,17 @@ std::size_t ConsoleDevice::GlyphsAtStart(std::string_view bytes) {
   return VirtualScreen::GlyphsAtStart(bytes, true);
 }
 
-void ConsoleDevice::Write(std::string_view bytes) {
+void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
+  const std::size_t size = bytes.size();
   while (!bytes.empty()) {
     if (inEscape_) {
       bytes.remove_prefix(ContinueSequence(bytes));
     } else if (bytes.front() == kEsc) {
+      if (const PenMark* mark = MarkAt(marks, size - bytes.size())) {
+        TakePen(mark->attribute);
+        bytes.remove_prefix(mark->length);
+        continue;
+      }
       const std::size_t whole = RunWholeSequence(bytes);
       bytes.remove_prefix(whole > 0 ? whole : 1);
       if (whole == 0) StartSequence();
@@ -38,19 +44,6 @@ void ConsoleDevice::Write(std::string_view bytes) {
       bytes.remove_prefix(1);
     }
   }
-}
-
-void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
-  ForEachMarkedPiece(
-      bytes, marks, [this](std::string_view piece) { Write(piece); },
-      [this](const PenMark& mark, std::string_view code) {
-        // Inside an open sequence the code's bytes belong to it, as they would read.
-        if (inEscape_) {
-          Write(code);
-        } else {
-          TakePen(mark.attribute);
-        }
-      });
 }
 
 // A sequence of ESC, "[", digits and ";" and a letter, whole in the bytes, runs in one step

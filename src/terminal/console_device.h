@@ -20,7 +20,7 @@ class ConsoleDevice {
   explicit ConsoleDevice(VirtualScreen& screen);
 
   // Interprets a block of output.
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) { Write(bytes, PenMarks{}); }
   // The same, with the marked colour codes taken as their attributes where no sequence is open.
   void Write(std::string_view bytes, PenMarks marks);
 

@@ -199,7 +199,7 @@ std::size_t WriteColourCode(std::optional<Pen> from, const Pen& to, char* code) 
   return static_cast<std::size_t>(p - code);
 }
 
-void LeanLine::Pass(std::string_view text, std::string& out) {
+void LeanLine::Pass(std::string_view text, PenMarks marks, std::string& out) {
   // One character alone (a line's CR and LF, a typed key's echo), as the reading below takes it.
   if (text.size() == 1 && reading_ == Reading::Text) {
     TakeOne(text[0], out);
@@ -207,6 +207,11 @@ void LeanLine::Pass(std::string_view text, std::string& out) {
   }
   for (std::size_t at = 0; at < text.size();) {
     if (reading_ == Reading::Text && text[at] == kEsc) {
+      if (const PenMark* mark = MarkAt(marks, at)) {
+        wanted_ = kAttributePens[mark->attribute];  // held until something is drawn
+        at += mark->length;
+        continue;
+      }
       if (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at, out)) continue;
     } else if (reading_ == Reading::Text) {
       const std::size_t run = DrawnRun(text.substr(at));
@@ -236,19 +241,6 @@ void LeanLine::Pass(std::string_view text, std::string& out) {
         break;
     }
   }
-}
-
-void LeanLine::Pass(std::string_view text, PenMarks marks, std::string& out) {
-  ForEachMarkedPiece(
-      text, marks, [&](std::string_view piece) { Pass(piece, out); },
-      [&](const PenMark& mark, std::string_view code) {
-        // Inside an open sequence the code's bytes belong to it, as they would read.
-        if (reading_ == Reading::Text) {
-          wanted_ = kAttributePens[mark.attribute];  // held until something is drawn
-        } else {
-          Pass(code, out);
-        }
-      });
 }
 
 // A plain sequence whole in the text at at: read in one step, as byte by byte. False (nothing

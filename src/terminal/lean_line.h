@@ -60,7 +60,7 @@ class LeanLine {
   static constexpr std::size_t kLongestCode = 14;
 
   // Appends to out what of text the caller needs.
-  void Pass(std::string_view text, std::string& out);
+  void Pass(std::string_view text, std::string& out) { Pass(text, PenMarks{}, out); }
   // The same for a text whose marked colour codes are taken as the pens of their attributes,
   // without reading their bytes, where no sequence is open before them.
   void Pass(std::string_view text, PenMarks marks, std::string& out);

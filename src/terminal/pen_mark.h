@@ -28,17 +28,11 @@ inline PenMarks MarksWithin(PenMarks marks, std::size_t size) {
   return marks.first(n);
 }
 
-// Hands a marked text to its reader in pieces: read(bytes) for the bytes between the marks,
-// pen(mark, bytes) for the bytes of each mark.
-template <class Read, class Pen>
-void ForEachMarkedPiece(std::string_view text, PenMarks marks, Read read, Pen pen) {
-  std::size_t at = 0;
-  for (const PenMark& mark : marks) {
-    if (mark.offset > at) read(text.substr(at, mark.offset - at));
-    pen(mark, text.substr(mark.offset, mark.length));
-    at = std::size_t{mark.offset} + mark.length;
-  }
-  if (at < text.size()) read(text.substr(at));
+// The mark that begins at place at of its text, or none. The marks before at, whose bytes an
+// open sequence read as its own, are dropped on the way.
+inline const PenMark* MarkAt(PenMarks& marks, std::size_t at) {
+  while (!marks.empty() && marks.front().offset < at) marks = marks.subspan(1);
+  return !marks.empty() && marks.front().offset == at ? &marks.front() : nullptr;
 }
 
 }  // namespace qg
