@@ -30,6 +30,32 @@ Output::~Output() {
   line_.onCancel = nullptr;
 }
 
+// A key the sysop types while output flows. A full typeAhead leaves further keys waiting in
+// the keyboard, so none is lost.
+[[gnu::always_inline]] inline void Output::TakeLocalKey() {
+  if (state_.typeAhead.size() >= decltype(state_.typeAhead)::kCapacity) return;
+  const bool pressed =
+      line_.collecting() ? console_.KeyPressedEvery(kLocalKeyLookMs) : console_.KeyPressed();
+  if (!pressed) return;
+  std::uint8_t key = console_.ReadKey();
+  switch (key) {
+    case kExtendedKey:
+      // The sysop's key may show, wait or hand the terminal over: the caller has what was
+      // sent before it.
+      line_.FlushOutput();
+      sysop_.SysopKey(console_.ReadKey());
+      break;
+    case kCtrlK:
+      CancelOutput();
+      break;
+    case kNoKey:
+      break;
+    default:
+      state_.typeAhead += static_cast<char>(key);
+      break;
+  }
+}
+
 // One body for both: a text without marks, nearly every text, pays nothing for them.
 [[gnu::always_inline]] inline void Output::Route(std::string_view text, PenMarks marks) {
   if (state_.lineCount > TerminalState::kCancelPending) {
@@ -91,32 +117,6 @@ void Output::CancelOutput() {
 void Output::ShowCancelMark() {
   SendOut("^K");
   NewLine();
-}
-
-// A key the sysop types while output flows. A full typeAhead leaves further keys waiting in
-// the keyboard, so none is lost.
-void Output::TakeLocalKey() {
-  if (state_.typeAhead.size() >= decltype(state_.typeAhead)::kCapacity) return;
-  const bool pressed =
-      line_.collecting() ? console_.KeyPressedEvery(kLocalKeyLookMs) : console_.KeyPressed();
-  if (!pressed) return;
-  std::uint8_t key = console_.ReadKey();
-  switch (key) {
-    case kExtendedKey:
-      // The sysop's key may show, wait or hand the terminal over: the caller has what was
-      // sent before it.
-      line_.FlushOutput();
-      sysop_.SysopKey(console_.ReadKey());
-      break;
-    case kCtrlK:
-      CancelOutput();
-      break;
-    case kNoKey:
-      break;
-    default:
-      state_.typeAhead += static_cast<char>(key);
-      break;
-  }
 }
 
 void Output::KeepCurrentLine(std::string_view text) {
