@@ -56,11 +56,6 @@ void Console::Start() {
   screen_.SetAttribute(kStartAttribute);
 }
 
-void Console::Write(std::string_view bytes) {
-  device_.Write(bytes);
-  Changed();
-}
-
 void Console::Write(std::string_view bytes, PenMarks marks) {
   device_.Write(bytes, marks);
   Changed();

@@ -42,7 +42,7 @@ class Console {
   void Start();
 
   // The local text output (the door's standard output): through the interpreter.
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) { Write(bytes, PenMarks{}); }
   // The same, with the marked colour codes taken as their attributes.
   void Write(std::string_view bytes, PenMarks marks);
 

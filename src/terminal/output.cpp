@@ -56,8 +56,7 @@ Output::~Output() {
   }
 }
 
-// One body for both: a text without marks, nearly every text, pays nothing for them.
-[[gnu::always_inline]] inline void Output::Route(std::string_view text, PenMarks marks) {
+void Output::SendOut(std::string_view text, PenMarks marks) {
   if (state_.lineCount > TerminalState::kCancelPending) {
     state_.lineCount = TerminalState::kRedrawPending;
     ShowCancelMark();
@@ -66,13 +65,7 @@ Output::~Output() {
   if (text.empty()) return;
   std::string_view out = text.substr(0, kMaxText);
   marks = MarksWithin(marks, out.size());
-  if (!host_.LocalMode()) {
-    if (marks.empty()) {
-      line_.SendText(out);
-    } else {
-      line_.SendText(out, marks);
-    }
-  }
+  if (!host_.LocalMode()) line_.SendText(out, marks);
   if (!captureHeld_ && host_.CaptureOpen()) host_.WriteCapture(out);
   if (sysop_.PrintTheCall()) host_.PrintText(out);
   // The caller has had the bell; only the local screen stays silent.
@@ -81,20 +74,7 @@ Output::~Output() {
     marks = {};  // their offsets no longer fit
   }
   KeepCurrentLine(out);
-  if (!host_.DisplayOn()) return;
-  if (marks.empty()) {
-    console_.Write(out);
-  } else {
-    console_.Write(out, marks);
-  }
-}
-
-void Output::SendOut(std::string_view text) {
-  Route(text, PenMarks{});
-}
-
-void Output::SendOut(std::string_view text, PenMarks marks) {
-  Route(text, marks);
+  if (host_.DisplayOn()) console_.Write(out, marks);
 }
 
 void Output::NewLine() {

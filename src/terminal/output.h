@@ -26,7 +26,7 @@ class Output {
   Output& operator=(const Output&) = delete;
 
   // Routes one text (up to 255 characters).
-  void SendOut(std::string_view text);
+  void SendOut(std::string_view text) { SendOut(text, PenMarks{}); }
   // The same, for a text with marked colour codes: the caller's lean line and the local screen
   // take their attributes; everyone else gets the bytes.
   void SendOut(std::string_view text, PenMarks marks);
@@ -50,7 +50,6 @@ class Output {
   SysopHooks& sysop() { return sysop_; }
 
  private:
-  void Route(std::string_view text, PenMarks marks);
   void ShowCancelMark();
   void TakeLocalKey();
   void KeepCurrentLine(std::string_view text);

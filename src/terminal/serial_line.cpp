@@ -269,25 +269,13 @@ void SerialLine::WaitRoom() {
 
 // ---- sending ----
 
-void SerialLine::SendText(std::string_view text) {
+void SerialLine::SendText(std::string_view text, PenMarks marks) {
   pauseChar_ = kCtrlS;
   if (!HasLine() || hungUp_) return;
   if (!lean_) {
     SendBytes(text);
     return;
   }
-  leanOut_.clear();
-  lean_->Pass(text, leanOut_);
-  SendBytes(leanOut_);
-}
-
-void SerialLine::SendText(std::string_view text, PenMarks marks) {
-  if (!lean_ || marks.empty()) {
-    SendText(text);
-    return;
-  }
-  pauseChar_ = kCtrlS;
-  if (!HasLine() || hungUp_) return;
   leanOut_.clear();
   lean_->Pass(text, marks, leanOut_);
   SendBytes(leanOut_);

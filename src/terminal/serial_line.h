@@ -66,7 +66,7 @@ class SerialLine {
   // they were found. Afterwards the direct driver is used (the descriptor stays open).
   void ClosePort();
 
-  void SendText(std::string_view text);
+  void SendText(std::string_view text) { SendText(text, PenMarks{}); }
   // The same; the lean line takes the marked colour codes as their attributes (the exact line
   // sends the text's bytes as they are).
   void SendText(std::string_view text, PenMarks marks);
