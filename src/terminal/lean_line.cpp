@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
+#include <utility>
 
 #include "terminal/plain_sequence.h"
 #include "util/control_chars.h"
@@ -199,10 +202,52 @@ std::size_t WriteColourCode(std::optional<Pen> from, const Pen& to, char* code) 
   return static_cast<std::size_t>(p - code);
 }
 
+// Every byte read gives at most one code and one byte of its own, and a sequence read in an
+// earlier text goes out at most once, whole.
+std::size_t LeanLine::RoomFor(std::size_t n) {
+  return n * (kCodeRoom + 1) + kLongestRead + 1;
+}
+
+// A sequence given up, then the pen.
+std::size_t LeanLine::SettleRoom() {
+  return 2 * kCodeRoom + kLongestRead + 1;
+}
+
+char* LeanLine::Pass(std::string_view text, PenMarks marks, char* out) {
+  out_ = out;
+  PassAll(text, marks);
+  return std::exchange(out_, nullptr);
+}
+
 void LeanLine::Pass(std::string_view text, PenMarks marks, std::string& out) {
+  // A room of exactly the size promised: a write beyond it is a fault the sanitizers see.
+  const std::unique_ptr<char[]> room(new char[RoomFor(text.size())]);
+  out.append(room.get(), Pass(text, marks, room.get()));
+}
+
+char* LeanLine::Settle(char* out) {
+  out_ = out;
+  // A sequence the door never finished: the caller gets it as it came.
+  if (reading_ == Reading::Escape || reading_ == Reading::Csi)
+    GiveUpSequence(std::nullopt, Reading::Text);
+  SendPen();
+  return std::exchange(out_, nullptr);
+}
+
+void LeanLine::Settle(std::string& out) {
+  const std::unique_ptr<char[]> room(new char[SettleRoom()]);
+  out.append(room.get(), Settle(room.get()));
+}
+
+void LeanLine::Put(std::string_view bytes) {
+  std::memcpy(out_, bytes.data(), bytes.size());
+  out_ += bytes.size();
+}
+
+void LeanLine::PassAll(std::string_view text, PenMarks marks) {
   // One character alone (a line's CR and LF, a typed key's echo), as the reading below takes it.
   if (text.size() == 1 && reading_ == Reading::Text) {
-    TakeOne(text[0], out);
+    TakeOne(text[0]);
     return;
   }
   for (std::size_t at = 0; at < text.size();) {
@@ -212,13 +257,13 @@ void LeanLine::Pass(std::string_view text, PenMarks marks, std::string& out) {
         at += mark->length;
         continue;
       }
-      if (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at, out)) continue;
+      if (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at)) continue;
     } else if (reading_ == Reading::Text) {
       const std::size_t run = DrawnRun(text.substr(at));
       if (run > 0) {
         // Characters drawn one after the other: the pen goes out once, before the first.
-        SendPen(out);
-        out.append(text.substr(at, run));
+        SendPen();
+        Put(text.substr(at, run));
         cleared_ = false;
         at += run;
         continue;
@@ -227,17 +272,17 @@ void LeanLine::Pass(std::string_view text, PenMarks marks, std::string& out) {
     const char c = text[at++];
     switch (reading_) {
       case Reading::Text:
-        TakeText(c, out);
+        TakeText(c);
         break;
       case Reading::Escape:
-        TakeEscape(c, out);
+        TakeEscape(c);
         break;
       case Reading::Csi:
-        TakeCsi(c, out);
+        TakeCsi(c);
         break;
       case Reading::PassingCsi:
       case Reading::PassingEscape:
-        TakePassingThrough(c, out);
+        TakePassingThrough(c);
         break;
     }
   }
@@ -245,14 +290,13 @@ void LeanLine::Pass(std::string_view text, PenMarks marks, std::string& out) {
 
 // A plain sequence whole in the text at at: read in one step, as byte by byte. False (nothing
 // read) when it is not there whole.
-bool LeanLine::TakeWholeCsi(std::string_view text, std::size_t& at, std::string& out) {
+bool LeanLine::TakeWholeCsi(std::string_view text, std::size_t& at) {
   PlainSequence seq;
   if (!ReadPlainSequence(text.substr(at), seq)) return false;
-  EndCsi(text.substr(at, seq.length), &seq, out);
+  EndCsi(text.substr(at, seq.length), &seq);
   at += seq.length;
   return true;
 }
-
 // A colour code of the form the door's own codes have (ESC [, numbers of one or two digits
 // separated by ";", "m") whole in the text at at, with attributes the pen can follow: held as
 // the pen the door has set, in one pass over its bytes, as the reading of a plain sequence would
@@ -280,52 +324,45 @@ bool LeanLine::TakeDoorColourCode(std::string_view text, std::size_t& at) {
   return true;
 }
 
-void LeanLine::Settle(std::string& out) {
-  // A sequence the door never finished: the caller gets it as it came.
-  if (reading_ == Reading::Escape || reading_ == Reading::Csi)
-    GiveUpSequence(std::nullopt, out, Reading::Text);
-  SendPen(out);
-}
-
 void LeanLine::Forget() {
   sent_ = 0;
   cleared_ = false;
 }
 
-void LeanLine::TakeOne(char c, std::string& out) {
+void LeanLine::TakeOne(char c) {
   if (kLookedAt[static_cast<unsigned char>(c)]) {
-    TakeText(c, out);
+    TakeText(c);
     return;
   }
-  SendPen(out);
-  out += c;
+  SendPen();
+  Put(c);
   cleared_ = false;
 }
 
-void LeanLine::TakeText(char c, std::string& out) {
+void LeanLine::TakeText(char c) {
   switch (c) {
     case kEsc:
       sequence_.assign(1, c);
       reading_ = Reading::Escape;
       return;
     case kBel:
-      out += c;  // rings; the screen stays as it is
+      Put(c);  // rings; the screen stays as it is
       return;
     case kCr:
     case kBackspace:
-      out += c;  // the cursor moves, nothing is drawn
+      Put(c);  // the cursor moves, nothing is drawn
       cleared_ = false;
       return;
     case kFf:
       // A form feed after a clear leaves the screen blank: on the terminals that take it as a
       // clear of its own, and on those that take it as a line feed.
-      SendPen(out);
-      out += c;
+      SendPen();
+      Put(c);
       cleared_ = cleared_ && sent_ == clearedPen_;
       return;
     default:
-      SendPen(out);
-      out += c;
+      SendPen();
+      Put(c);
       cleared_ = false;
       // Where the byte began a sequence, what it does to the pen is not known.
       if (MayStartSequence(static_cast<unsigned char>(c))) Unknown();
@@ -333,77 +370,76 @@ void LeanLine::TakeText(char c, std::string& out) {
   }
 }
 
-void LeanLine::TakeEscape(char c, std::string& out) {
+void LeanLine::TakeEscape(char c) {
   if (c == '[') {
     sequence_ += c;
     reading_ = Reading::Csi;
     return;
   }
   // ESC, intermediates, one final byte: another kind of sequence.
-  GiveUpSequence(c, out, IsIntermediate(c) ? Reading::PassingEscape : Reading::Text);
+  GiveUpSequence(c, IsIntermediate(c) ? Reading::PassingEscape : Reading::Text);
 }
 
-void LeanLine::TakeCsi(char c, std::string& out) {
+void LeanLine::TakeCsi(char c) {
   if ((c >= '0' && c <= '9') || c == ';') {
     sequence_ += c;
-    if (sequence_.size() > kLongestRead) GiveUpSequence(std::nullopt, out, Reading::PassingCsi);
+    if (sequence_.size() > kLongestRead) GiveUpSequence(std::nullopt, Reading::PassingCsi);
     return;
   }
   if (IsFinal(c)) {
     sequence_ += c;
     PlainSequence seq;
     const bool plain = ReadPlainSequence(sequence_, seq);
-    EndCsi(sequence_, plain ? &seq : nullptr, out);
+    EndCsi(sequence_, plain ? &seq : nullptr);
     sequence_.clear();
     return;
   }
-  GiveUpSequence(c, out, Reading::PassingCsi);
+  GiveUpSequence(c, Reading::PassingCsi);
 }
 
-void LeanLine::TakePassingThrough(char c, std::string& out) {
-  out += c;
+void LeanLine::TakePassingThrough(char c) {
+  Put(c);
   const bool ends = reading_ == Reading::PassingCsi ? IsFinal(c) : c >= 0x30 && c <= 0x7E;
   if (ends) reading_ = Reading::Text;
 }
 
 // A sequence of a kind the line does not read: it goes out as it came, after the pen the door
 // had set, and the pen is unknown afterwards. The rest of it (reading next) follows as it comes.
-void LeanLine::GiveUpSequence(std::optional<char> c, std::string& out, Reading next) {
-  SendPen(out);
-  out += sequence_;
-  if (c) out += *c;
+void LeanLine::GiveUpSequence(std::optional<char> c, Reading next) {
+  SendPen();
+  Put(sequence_);
+  if (c) Put(*c);
   sequence_.clear();
   Unknown();
   reading_ = next;
 }
 
 // sequence: ESC [ to the final byte; plain: its fields, when it is a plain sequence.
-void LeanLine::EndCsi(std::string_view sequence, const PlainSequence* plain, std::string& out) {
+void LeanLine::EndCsi(std::string_view sequence, const PlainSequence* plain) {
   reading_ = Reading::Text;
   const char final = sequence.back();
   if (final == 'm') {
-    TakeColourCode(sequence, plain, out);
+    TakeColourCode(sequence, plain);
   } else if (final == 'J' || final == 'K') {
-    TakeErase(sequence, out);
+    TakeErase(sequence);
   } else if (MovesCursor(final)) {
-    out += sequence;
+    Put(sequence);
     cleared_ = false;
   } else if (final == 's') {
     // A saved cursor takes the pen with it on some terminals: the door's pen goes out first.
-    SendPen(out);
-    out += sequence;
+    SendPen();
+    Put(sequence);
     cleared_ = false;
   } else {
     // A restored cursor brings a saved pen back on some terminals, and other sequences are
     // not the line's to judge: the door's pen goes out first, and is unknown afterwards.
-    SendPen(out);
-    out += sequence;
+    SendPen();
+    Put(sequence);
     Unknown();
   }
 }
 
-void LeanLine::TakeColourCode(std::string_view sequence, const PlainSequence* plain,
-                              std::string& out) {
+void LeanLine::TakeColourCode(std::string_view sequence, const PlainSequence* plain) {
   PenBits next = 0;
   // A number above 255 is no attribute of the pen's.
   if (plain && !plain->large)
@@ -412,16 +448,16 @@ void LeanLine::TakeColourCode(std::string_view sequence, const PlainSequence* pl
     wanted_ = next;  // held until something is drawn
     return;
   }
-  SendPen(out);
-  out += sequence;
+  SendPen();
+  Put(sequence);
   Unknown();
 }
 
-void LeanLine::TakeErase(std::string_view sequence, std::string& out) {
+void LeanLine::TakeErase(std::string_view sequence) {
   const bool whole = sequence == "\x1B[2J";
   if (whole && RepeatsTheClear()) return;
-  SendPen(out);
-  out += sequence;
+  SendPen();
+  Put(sequence);
   // Erased cells take the background of the pen.
   cleared_ = whole && sent_ != 0;
   if (cleared_) clearedPen_ = sent_;
@@ -434,7 +470,7 @@ bool LeanLine::RepeatsTheClear() const {
 // Brings the caller's pen to the one the door has set, when it is not there. ANSI art goes
 // between a few colours again and again: the code from one pen to another is made once and
 // kept.
-void LeanLine::SendPen(std::string& out) {
+void LeanLine::SendPen() {
   if (wanted_ == 0 || sent_ == wanted_) return;
   const std::uint32_t key = static_cast<std::uint32_t>(sent_) << 16 | wanted_;
   KeptCode& kept = kept_[(key * 0x9E3779B1u) >> (32 - kKeptCodesBits)];
@@ -443,7 +479,8 @@ void LeanLine::SendPen(std::string& out) {
     kept.length =
         static_cast<std::uint8_t>(WriteColourCode(OptionalPen(sent_), PenOf(wanted_), kept.code));
   }
-  out.append(kept.code, kept.length);
+  std::memcpy(out_, kept.code, kCodeRoom);  // a fixed size copies fastest
+  out_ += kept.length;
   sent_ = wanted_;
 }
 

@@ -58,14 +58,24 @@ class LeanLine {
  public:
   // The longest code the line makes: ESC [ 0 ; 1 ; 5 ; 3 x ; 4 x m.
   static constexpr std::size_t kLongestCode = 14;
+  // The room one code takes while it is written: a kept code is copied in one piece.
+  static constexpr std::size_t kCodeRoom = 16;
 
-  // Appends to out what of text the caller needs.
+  // The room Pass needs at out for a text of n bytes, and Settle needs at all.
+  static std::size_t RoomFor(std::size_t n);
+  static std::size_t SettleRoom();
+
+  // Writes at out what of text the caller needs (out has RoomFor(text.size()) bytes of room);
+  // the end of what it wrote. The marked colour codes are taken as the pens of their
+  // attributes, without reading their bytes, where no sequence is open before them.
+  char* Pass(std::string_view text, PenMarks marks, char* out);
+  // The same, added to out.
   void Pass(std::string_view text, std::string& out) { Pass(text, PenMarks{}, out); }
-  // The same for a text whose marked colour codes are taken as the pens of their attributes,
-  // without reading their bytes, where no sequence is open before them.
   void Pass(std::string_view text, PenMarks marks, std::string& out);
   // The door hands the line back: the colour it has set and not yet sent goes out, so that
-  // the caller's terminal is left in the colour the door left it in.
+  // the caller's terminal is left in the colour the door left it in (at out, with
+  // SettleRoom() bytes of room; the end of what it wrote).
+  char* Settle(char* out);
   void Settle(std::string& out);
   // Bytes already passed may not have reached the caller (a cancel emptied the rings): the
   // caller's pen and screen are no longer known.
@@ -75,30 +85,34 @@ class LeanLine {
   // A sequence (ESC and what follows) is read before anything of it goes out.
   enum class Reading { Text, Escape, Csi, PassingCsi, PassingEscape };
 
+  void PassAll(std::string_view text, PenMarks marks);
   bool TakeDoorColourCode(std::string_view text, std::size_t& at);
-  bool TakeWholeCsi(std::string_view text, std::size_t& at, std::string& out);
-  void TakeOne(char c, std::string& out);
-  void TakeText(char c, std::string& out);
-  void TakeEscape(char c, std::string& out);
-  void TakeCsi(char c, std::string& out);
-  void TakePassingThrough(char c, std::string& out);
-  void GiveUpSequence(std::optional<char> c, std::string& out, Reading next);
-  void EndCsi(std::string_view sequence, const PlainSequence* plain, std::string& out);
-  void TakeColourCode(std::string_view sequence, const PlainSequence* plain, std::string& out);
-  void TakeErase(std::string_view sequence, std::string& out);
+  bool TakeWholeCsi(std::string_view text, std::size_t& at);
+  void TakeOne(char c);
+  void TakeText(char c);
+  void TakeEscape(char c);
+  void TakeCsi(char c);
+  void TakePassingThrough(char c);
+  void GiveUpSequence(std::optional<char> c, Reading next);
+  void EndCsi(std::string_view sequence, const PlainSequence* plain);
+  void TakeColourCode(std::string_view sequence, const PlainSequence* plain);
+  void TakeErase(std::string_view sequence);
   bool RepeatsTheClear() const;
-  void SendPen(std::string& out);
+  void SendPen();
   void Unknown();
+  void Put(char c) { *out_++ = c; }
+  void Put(std::string_view bytes);
 
   // A code made from one pen to another, by the two pens.
   struct KeptCode {
     std::uint32_t key = 0xFFFFFFFF;  // no two pens
     std::uint8_t length = 0;
-    char code[kLongestCode];
+    char code[kCodeRoom];  // copied whole, as far as length is the code
   };
   static constexpr unsigned kKeptCodesBits = 6;
 
   Reading reading_ = Reading::Text;
+  char* out_ = nullptr;     // where the next byte for the caller goes, while a text is passed
   std::string sequence_;    // the sequence read so far, ESC included
   PenBits sent_ = 0;        // the caller's pen
   PenBits wanted_ = 0;      // the pen the door's bytes have set

@@ -94,8 +94,8 @@ void SerialLine::OpenPort() {
 void SerialLine::ClosePort() {
   if (lean_ && HasLine() && !closed_ && !hungUp_) {
     leanOut_.clear();
-    lean_->Settle(leanOut_);
-    SendBytes(leanOut_);
+    leanOut_.Commit(lean_->Settle(leanOut_.Room(LeanLine::SettleRoom())));
+    SendBytes(leanOut_.view());
   }
   FlushOutput();
   if (HasLine() && !closed_) {
@@ -276,9 +276,17 @@ void SerialLine::SendText(std::string_view text, PenMarks marks) {
     SendBytes(text);
     return;
   }
+  const std::size_t room = LeanLine::RoomFor(text.size());
+  if (settings_.serialBios) {
+    // The direct driver stages all the time on the lean line: what the caller needs goes
+    // straight onto the stage, as SendBytes would put it there.
+    stage_.Commit(lean_->Pass(text, marks, stage_.Room(room)));
+    if (stage_.size() >= kDirectStageSize) FlushStage();
+    return;
+  }
   leanOut_.clear();
-  lean_->Pass(text, marks, leanOut_);
-  SendBytes(leanOut_);
+  leanOut_.Commit(lean_->Pass(text, marks, leanOut_.Room(room)));
+  SendBytes(leanOut_.view());
 }
 
 void SerialLine::SendBytes(std::string_view text) {
@@ -288,7 +296,7 @@ void SerialLine::SendBytes(std::string_view text) {
       SendDirect(text);
       return;
     }
-    stage_ += text;
+    stage_.Append(text);
     if (stage_.size() >= kDirectStageSize) FlushStage();
     return;
   }
@@ -332,9 +340,10 @@ void SerialLine::FlushOutput() {
 
 void SerialLine::FlushStage() {
   if (stage_.empty()) return;
-  std::string text;
-  text.swap(stage_);
-  SendDirect(text);
+  // The stage is empty while it is written (a hang-up empties it); both keep their room.
+  flushing_.swap(stage_);
+  SendDirect(flushing_.view());
+  flushing_.clear();
 }
 
 void SerialLine::SendDirect(std::string_view text) {

@@ -17,6 +17,7 @@
 #include "terminal/com_port.h"
 #include "terminal/lean_line.h"
 #include "terminal/line_device.h"
+#include "terminal/out_bytes.h"
 #include "util/control_chars.h"
 
 namespace qg {
@@ -161,11 +162,13 @@ class SerialLine {
   int collecting_ = 0;
   // Bytes the ring driver wrote since it last looked at the line for received bytes.
   std::size_t writtenSinceLook_ = 0;
-  // The direct driver's staged text while output is collected (the ring driver stages in tx_).
-  std::string stage_;
-  // The lean line's filter, and what it lets through of one text.
+  // The direct driver's staged text while output is collected (the ring driver stages in tx_),
+  // and the stage while it is written.
+  OutBytes stage_;
+  OutBytes flushing_;
+  // The lean line's filter, and what it lets through of one text on its way to the ring.
   std::optional<LeanLine> lean_;
-  std::string leanOut_;
+  OutBytes leanOut_;
 };
 
 // Collects the line's output for the lifetime of the object (a display file shown, say).
