@@ -16,7 +16,8 @@ namespace {
 
 // A sequence longer than this (ESC [ and its parameters) is no colour or cursor code of the
 // door's; it goes out as it is.
-constexpr std::size_t kLongestRead = PlainSequence::kLongestBody + 2;
+constexpr std::size_t kLongestRead = LeanLine::kLongestRead;
+static_assert(kLongestRead == PlainSequence::kLongestBody + 2);
 
 // 0x90, 0x98, 0x9B, 0x9D, 0x9E, 0x9F: to the PC character set letters like any other, but a
 // terminal that reads 8-bit controls starts a sequence or a string with them.
@@ -202,17 +203,6 @@ std::size_t WriteColourCode(std::optional<Pen> from, const Pen& to, char* code) 
   return static_cast<std::size_t>(p - code);
 }
 
-// Every byte read gives at most one code and one byte of its own, and a sequence read in an
-// earlier text goes out at most once, whole.
-std::size_t LeanLine::RoomFor(std::size_t n) {
-  return n * (kCodeRoom + 1) + kLongestRead + 1;
-}
-
-// A sequence given up, then the pen.
-std::size_t LeanLine::SettleRoom() {
-  return 2 * kCodeRoom + kLongestRead + 1;
-}
-
 char* LeanLine::Pass(std::string_view text, PenMarks marks, char* out) {
   out_ = out;
   PassAll(text, marks);
@@ -245,9 +235,10 @@ void LeanLine::Put(std::string_view bytes) {
 }
 
 void LeanLine::PassAll(std::string_view text, PenMarks marks) {
-  // One character alone (a line's CR and LF, a typed key's echo), as the reading below takes it.
-  if (text.size() == 1 && reading_ == Reading::Text) {
-    TakeOne(text[0]);
+  // One or two characters (a line's CR LF, a typed key's echo): one by one, as the reading
+  // below takes them; no sequence is whole in so few.
+  if (text.size() <= 2) {
+    for (const char c : text) TakeByte(c);
     return;
   }
   for (std::size_t at = 0; at < text.size();) {
@@ -269,22 +260,25 @@ void LeanLine::PassAll(std::string_view text, PenMarks marks) {
         continue;
       }
     }
-    const char c = text[at++];
-    switch (reading_) {
-      case Reading::Text:
-        TakeText(c);
-        break;
-      case Reading::Escape:
-        TakeEscape(c);
-        break;
-      case Reading::Csi:
-        TakeCsi(c);
-        break;
-      case Reading::PassingCsi:
-      case Reading::PassingEscape:
-        TakePassingThrough(c);
-        break;
-    }
+    TakeByte(text[at++]);
+  }
+}
+
+void LeanLine::TakeByte(char c) {
+  switch (reading_) {
+    case Reading::Text:
+      TakeOne(c);
+      break;
+    case Reading::Escape:
+      TakeEscape(c);
+      break;
+    case Reading::Csi:
+      TakeCsi(c);
+      break;
+    case Reading::PassingCsi:
+    case Reading::PassingEscape:
+      TakePassingThrough(c);
+      break;
   }
 }
 

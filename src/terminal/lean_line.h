@@ -61,9 +61,16 @@ class LeanLine {
   // The room one code takes while it is written: a kept code is copied in one piece.
   static constexpr std::size_t kCodeRoom = 16;
 
-  // The room Pass needs at out for a text of n bytes, and Settle needs at all.
-  static std::size_t RoomFor(std::size_t n);
-  static std::size_t SettleRoom();
+  // The longest sequence read before it is judged: ESC [ and the numbers of a plain sequence.
+  static constexpr std::size_t kLongestRead = 32;
+
+  // The room Pass needs at out for a text of n bytes: every byte read gives at most one code and
+  // one byte of its own, and a sequence read in an earlier text goes out at most once, whole.
+  static constexpr std::size_t RoomFor(std::size_t n) {
+    return n * (kCodeRoom + 1) + kLongestRead + 1;
+  }
+  // The room Settle needs: a sequence given up, then the pen.
+  static constexpr std::size_t SettleRoom() { return 2 * kCodeRoom + kLongestRead + 1; }
 
   // Writes at out what of text the caller needs (out has RoomFor(text.size()) bytes of room);
   // the end of what it wrote. The marked colour codes are taken as the pens of their
@@ -86,6 +93,7 @@ class LeanLine {
   enum class Reading { Text, Escape, Csi, PassingCsi, PassingEscape };
 
   void PassAll(std::string_view text, PenMarks marks);
+  void TakeByte(char c);
   bool TakeDoorColourCode(std::string_view text, std::size_t& at);
   bool TakeWholeCsi(std::string_view text, std::size_t& at);
   void TakeOne(char c);

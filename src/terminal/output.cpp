@@ -30,13 +30,15 @@ Output::~Output() {
   line_.onCancel = nullptr;
 }
 
-// A key the sysop types while output flows. A full typeAhead leaves further keys waiting in
-// the keyboard, so none is lost.
+// A key the sysop types while output flows is waiting to be taken. A full typeAhead leaves
+// further keys waiting in the keyboard, so none is lost.
+[[gnu::always_inline]] inline bool Output::LocalKeyWaiting() {
+  if (state_.typeAhead.size() >= decltype(state_.typeAhead)::kCapacity) return false;
+  return line_.collecting() ? console_.KeyPressedEvery(kLocalKeyLookMs) : console_.KeyPressed();
+}
+
 [[gnu::always_inline]] inline void Output::TakeLocalKey() {
-  if (state_.typeAhead.size() >= decltype(state_.typeAhead)::kCapacity) return;
-  const bool pressed =
-      line_.collecting() ? console_.KeyPressedEvery(kLocalKeyLookMs) : console_.KeyPressed();
-  if (!pressed) return;
+  if (!LocalKeyWaiting()) return;
   std::uint8_t key = console_.ReadKey();
   switch (key) {
     case kExtendedKey:
@@ -56,12 +58,22 @@ Output::~Output() {
   }
 }
 
-void Output::SendOut(std::string_view text, PenMarks marks) {
+// What comes before every text: the line "^K" of a cancel, then a look at the sysop's keys.
+[[gnu::always_inline]] inline void Output::BeginText() {
   if (state_.lineCount > TerminalState::kCancelPending) {
     state_.lineCount = TerminalState::kRedrawPending;
     ShowCancelMark();
   }
   TakeLocalKey();
+}
+
+void Output::SendOut(std::string_view text, PenMarks marks) {
+  BeginText();
+  RouteText(text, marks);
+}
+
+// A text to everyone it is for, once what comes before it is done.
+[[gnu::always_inline]] inline void Output::RouteText(std::string_view text, PenMarks marks) {
   if (text.empty()) return;
   std::string_view out = text.substr(0, kMaxText);
   marks = MarksWithin(marks, out.size());
@@ -80,11 +92,40 @@ void Output::SendOut(std::string_view text, PenMarks marks) {
 void Output::NewLine() {
   line_.WaitRoom();
   host_.CheckCarrier();
-  SendOut(std::string_view(&kCr, 1));
-  SendOut(std::string_view(&kLf, 1));
+  SendLineEnd();
   // Without page pauses nothing resets the count; counting on into 1000 would stop every
   // display after 999 lines as if the caller had answered "N" at "More:".
   if (state_.lineCount != TerminalState::kLastCountedLine) ++state_.lineCount;
+}
+
+// CR and LF, each a text of its own: before each the cancel mark and the look at the sysop's
+// keys. When nothing can come between them, both go to everyone at once: no key is waiting to
+// be taken, no cancel is owed, and the line takes them onto its stage without writing,
+// reading or waiting, so that neither a Ctrl-K nor a hang-up can arrive with the CR. The
+// capture file and the printer, which may report a failure on the local screen, take the
+// two texts one by one.
+void Output::SendLineEnd() {
+  static constexpr std::string_view kCrLf = "\r\n";
+  BeginText();
+  if (NothingBetweenCrAndLf(kCrLf)) {
+    if (!host_.LocalMode()) line_.SendText(kCrLf);
+    // The CR empties the current line; the LF is kept as a text of its own.
+    state_.currentLine.clear();
+    KeepCurrentLine(kCrLf.substr(1));
+    if (host_.DisplayOn()) console_.Write(kCrLf);
+    return;
+  }
+  RouteText(kCrLf.substr(0, 1), {});
+  SendOut(kCrLf.substr(1));
+}
+
+// Called before the first of the texts, after the look that precedes it.
+bool Output::NothingBetweenCrAndLf(std::string_view crLf) {
+  if (state_.lineCount > TerminalState::kCancelPending) return false;
+  if ((!captureHeld_ && host_.CaptureOpen()) || sysop_.PrintTheCall()) return false;
+  if (!host_.LocalMode() && !line_.TakesQuietly(crLf)) return false;
+  // The look that would come between them, taken now: a key it finds is taken there.
+  return !LocalKeyWaiting();
 }
 
 void Output::CancelOutput() {

@@ -32,7 +32,8 @@ class Output {
   void SendOut(std::string_view text, PenMarks marks);
 
   // Ends the output line: waits for room in the transmit ring, checks the carrier, sends CR and
-  // LF as two texts and counts the line in lineCount.
+  // LF as two texts (a cancel mark and a look at the sysop's keys before each) and counts the
+  // line in lineCount.
   void NewLine();
 
   // Empties the line's rings, typeAhead and the stacked answers, and marks a cancel pending
@@ -51,7 +52,12 @@ class Output {
 
  private:
   void ShowCancelMark();
+  void BeginText();
+  void RouteText(std::string_view text, PenMarks marks);
+  bool LocalKeyWaiting();
   void TakeLocalKey();
+  void SendLineEnd();
+  bool NothingBetweenCrAndLf(std::string_view crLf);
   void KeepCurrentLine(std::string_view text);
 
   TerminalState& state_;

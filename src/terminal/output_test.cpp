@@ -349,6 +349,72 @@ TEST_F(LocalKeys, WhileADisplayFlowsTheKeyboardIsReadEveryFewMilliseconds) {
   EXPECT_EQ(r_.caller(), "abc");
 }
 
+// A line end is two texts, each after a cancel mark owed and a look at the sysop's keys: a
+// cancel taken before the CR shows its mark between the CR and the LF; one taken between them
+// lets the LF out after the emptied rings and shows its mark before the next text.
+struct LineEndKeysCase {
+  const char* what;
+  std::string keys;
+  std::string caller;       // what the caller receives from the line end on, and then "A"
+  std::string typeAhead;    // after the line end
+  std::string lineAtKey;    // what the caller had when the sysop's key was taken
+  int columnAtKey;          // the local cursor's column then
+  std::int16_t lineCount;   // after the line end, from 4
+  std::string currentLine;  // after the line end
+};
+
+TEST_F(LocalKeys, BetweenTheCrAndTheLfOfALineEndTheKeyboardIsLookedAt) {
+  const std::vector<LineEndKeysCase> cases = {
+      {"no key", "", "\r\nA", "", "", -1, 5, "\n"},
+      {"one key, taken before the CR", "x", "\r\nA", "x", "", -1, 5, "\n"},
+      {"two keys, the second taken between", "xy", "\r\nA", "xy", "", -1, 5, "\n"},
+      {"a Ctrl-K before the CR", "\x0b", "\r^K\r\n\nA", "", "", -1, 2002, "\n\n"},
+      {"a Ctrl-K between", "x\x0b", "\r\n^K\r\nA", "", "", -1, 9001, "\n"},
+      // The sysop's key comes after the CR reached the caller and the local screen.
+      {"a function key between", "x\x1bOP", "\r\nA", "x", "\r", 1, 5, "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    r_.state.typeAhead.clear();
+    r_.state.lineCount = 4;
+    r_.output.SendOut("Prompt");
+    r_.caller();
+    std::string lineAtKey;
+    int columnAtKey = -1;
+    r_.sysop.onKey = [&] {
+      lineAtKey = r_.lineState->output;
+      columnAtKey = r_.console.Screen().CursorColumn();
+    };
+    if (!c.keys.empty()) Type(c.keys);
+    r_.display.NewLine();
+    EXPECT_EQ(r_.state.typeAhead.str(), c.typeAhead);
+    EXPECT_EQ(lineAtKey, c.lineAtKey);
+    EXPECT_EQ(columnAtKey, c.columnAtKey);
+    EXPECT_EQ(r_.state.lineCount, c.lineCount);
+    EXPECT_EQ(r_.state.currentLine.str(), c.currentLine);
+    EXPECT_FALSE(r_.console.KeyPressed()) << "every key taken";
+    r_.output.SendOut("A");
+    EXPECT_EQ(r_.caller(), c.caller);
+    r_.sysop.onKey = nullptr;
+  }
+}
+
+// While a display is collected the CR and LF go onto the line's stage together when nothing
+// can come between them; a Ctrl-K waiting there is still taken between them, and empties the
+// stage of the CR before the LF goes on it.
+TEST_F(LocalKeys, ACtrlKBetweenTheCrAndTheLfOfACollectedLineEndEmptiesTheStageOfTheCr) {
+  CollectedOutput collected(r_.line);
+  r_.output.SendOut("Prompt");
+  r_.clock.Advance(5);
+  Type("x\x0b");
+  r_.display.NewLine();
+  EXPECT_EQ(r_.state.lineCount, 9001);
+  r_.output.SendOut("A");
+  r_.line.FlushOutput();
+  EXPECT_EQ(r_.lineState->output, "\n^K\r\nA");
+  EXPECT_EQ(r_.state.typeAhead.str(), "");
+}
+
 TEST_F(LocalKeys, AFullTypeAheadLeavesKeysInTheKeyboard) {
   r_.state.typeAhead = std::string(255, 'k');
   Type("z");

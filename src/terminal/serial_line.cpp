@@ -21,11 +21,6 @@ constexpr std::size_t kReadChunk = 512;
 // Bounds one pump's reading, so that a caller who floods the line cannot hold the door in it.
 constexpr int kMaxReadsPerPump = 8;
 constexpr std::size_t kSendPiece = 255;
-// While output is collected: the direct driver's stage is written when it holds this much,
-// the ring driver's transmit ring is moved to the line when it holds this much (below the
-// high-water mark, so that a line taking everything never makes a send wait).
-constexpr std::size_t kDirectStageSize = 4096;
-constexpr std::uint16_t kRingStageSize = 2600;
 // While output is staged, the ring driver looks at the line for what the caller sent (a pause,
 // a cancel, a hang-up) before its first write and then once this many bytes have been written,
 // not at every write: on a fast line a look that finds nothing is most of what a write costs,
@@ -51,10 +46,6 @@ SerialLine::SerialLine(LineSettings settings, std::unique_ptr<LineDevice> device
     : settings_(std::move(settings)), device_(std::move(device)) {}
 
 SerialLine::~SerialLine() = default;
-
-bool SerialLine::HasLine() const {
-  return opened_;
-}
 
 bool SerialLine::IsSerialTty() const {
   return HasLine() && device_->IsSerialTty();

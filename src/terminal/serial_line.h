@@ -42,6 +42,11 @@ class SerialLine {
   static constexpr std::uint16_t kRingSize = ByteRing::kSize;  // 3000
   static constexpr std::uint16_t kHighWater = 2700;
   static constexpr std::uint16_t kLowWater = 2400;
+  // While output is collected: the direct driver's stage is written when it holds this much,
+  // the ring driver's transmit ring is moved to the line when it holds this much (below the
+  // high-water mark, so that a line taking everything never makes a send wait).
+  static constexpr std::size_t kDirectStageSize = 4096;
+  static constexpr std::uint16_t kRingStageSize = 2600;
 
   // The descriptors "stdio" stands for (standard input and output unless a test says otherwise).
   struct StdioFds {
@@ -71,6 +76,17 @@ class SerialLine {
   // The same; the lean line takes the marked colour codes as their attributes (the exact line
   // sends the text's bytes as they are).
   void SendText(std::string_view text, PenMarks marks);
+  // Whether text sent now stays on the stage: nothing is written, read or waited for, so that
+  // nothing the caller sends and no hang-up can be met while it is sent. True when nothing
+  // would be sent at all.
+  bool TakesQuietly(std::string_view text) const {
+    if (!HasLine() || hungUp_) return true;
+    if (!Staging()) return false;
+    // What the lean line makes of the text is at most its room.
+    const std::size_t most = lean_ ? LeanLine::RoomFor(text.size()) : text.size();
+    if (settings_.serialBios) return stage_.size() + most < kDirectStageSize;
+    return std::size_t{tx_.count()} + most < kRingStageSize;
+  }
   // While output is collected, sent text is staged and leaves the door in larger writes: when
   // the stage fills, before the line is read or waited on, at ClosePort, and when collecting
   // ends. The line is looked at for received bytes (Ctrl-S, Ctrl-K, a hang-up) when the stage
@@ -119,7 +135,7 @@ class SerialLine {
   std::uint16_t rxCount() const { return rx_.count(); }
 
  private:
-  bool HasLine() const;
+  bool HasLine() const { return opened_; }
   bool Staging() const { return collecting_ > 0 || lean_.has_value(); }
   // The receiving half of Pump.
   void PumpReceived();

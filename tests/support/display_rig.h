@@ -3,6 +3,7 @@
 // caller receives collects in caller()), a headless local console, recording host and sysop
 // hooks, a macro source filled by the test, the router and the display.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -46,7 +47,10 @@ class RecordingHost : public HostHooks {
 
 class RecordingSysop : public SysopHooks {
  public:
-  void SysopKey(std::uint8_t second) override { keys.push_back(second); }
+  void SysopKey(std::uint8_t second) override {
+    keys.push_back(second);
+    if (onKey) onKey();
+  }
   void DrawStatus(int mode) override { statusDraws.push_back(mode); }
   bool PrintTheCall() override { return printTheCall; }
   bool FileAccessAllowed(std::string_view file, std::string_view list) override {
@@ -55,6 +59,7 @@ class RecordingSysop : public SysopHooks {
   }
 
   std::vector<int> keys;
+  std::function<void()> onKey;  // looks at the door's state as the key is taken
   std::vector<int> statusDraws;
   bool printTheCall = false;
   std::vector<std::string> accessAsked;
