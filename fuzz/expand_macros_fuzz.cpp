@@ -1,10 +1,13 @@
 // The macro expander over arbitrary texts with every source filled: the result is never longer
-// than 255 characters and nothing crashes.
+// than 255 characters and nothing crashes. The names the expander finds in a text are those a
+// search of the text for each name finds.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dosfile/message_params.h"
 #include "terminal/macros.h"
@@ -60,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QuietActions actions;
   qg::MacroExpander expander(state, params, source, clock, actions);
   std::string text(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> searched;
+  for (std::string_view name : qg::MacroNames()) {
+    if (text.find(name) != std::string::npos) searched.push_back(name);
+  }
+  if (qg::MacroNamesIn(text) != searched) std::abort();
   expander.ExpandMacros(text);
   if (text.size() > 255) std::abort();
   return 0;

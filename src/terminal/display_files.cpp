@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "dosfile/door_flags.h"
 #include "terminal/display.h"
 #include "terminal/input.h"
+#include "terminal/macros.h"
 #include "terminal/output.h"
 #include "terminal/pen_mark.h"
 #include "terminal/serial_line.h"
@@ -131,60 +133,94 @@ class DisplayFiles::Showing {
     return buffer_.data()[at_++];
   }
 
-  // Appends what needs no look of its own, one after the other: runs of plain bytes (up to the
-  // next line end, Ctrl-Z or "@", and no further than the line has room for) and colour codes
-  // whole in the read block, each converted as its four characters one by one would be. Only
-  // while no colour code can be completing at the line's end: nothing appended here can begin
-  // one (a run holds no "@", a code becomes an escape). A line grown too long by a code goes back
-  // to the loop, which shows it in a piece or ends the display and forgets the colour before the
-  // next page check. False when nothing was appended.
+  // Takes what needs no look of its own, one after the other: runs of plain bytes (up to the
+  // next line end, Ctrl-Z or "@", and no further than the line has room for), the carriage
+  // returns, which show nothing, the signs that begin no colour code, and colour codes whole in
+  // the read block, each converted as its four characters one by one would be. Only while no
+  // colour code can be completing at the line's end: nothing taken here can begin one (a run
+  // holds no "@", a sign is taken with what shows it begins no code, a code becomes an escape).
+  // The line is built in one block and added to at once. It ends at the line feed, which is
+  // stepped; a line grown too long by a code is checked and shown in a piece or ends the display.
+  // Either goes back to the loop, which forgets the colour before the next page check. False
+  // when nothing was taken.
   bool AppendRunsAndCodes() {
     if (at_ == filled_ || CodeMayComplete()) return false;
-    const std::size_t start = at_;
-    const std::uint8_t* bytes = buffer_.data();
+    const char* const block = reinterpret_cast<const char*>(buffer_.data());
+    const char* in = block + at_;
+    const char* const end = block + filled_;
+    const std::size_t base = line_.size();
+    char* const first = taken_.data();
+    char* out = first;
+    // Up to here the line has room; a code may write its escape's block beyond.
+    char* const full = first + (base < kLongLine ? kLongLine - base : 0);
+    enum class After { Nothing, LineEnd, TooLong } after = After::Nothing;
     for (;;) {
-      const std::size_t room = line_.size() < kLongLine ? kLongLine - line_.size() : 0;
-      const std::size_t limit = std::min(filled_, at_ + room);
-      std::size_t end =
-          at_ + TextWords(reinterpret_cast<const char*>(bytes) + at_, limit - at_, '@');
-      while (end < limit && !kLooked[bytes[end]]) ++end;
-      if (end > at_) {
-        line_.append(reinterpret_cast<const char*>(bytes + at_), end - at_);
-        at_ = end;
-      }
-      const std::uint8_t* b = bytes + at_;
-      // An "@" followed by a character that neither continues a code nor is looked at itself
-      // begins no code ("user@host", "@ $"): both go on the line as they are.
-      if (filled_ - at_ >= 2 && b[0] == '@' && b[1] != 'X' && !kLooked[b[1]] &&
-          line_.size() + 2 <= kLongLine) {
-        line_.append(reinterpret_cast<const char*>(b), 2);
-        at_ += 2;
+      const std::size_t run =
+          CopyUntilAny(in, std::min<std::size_t>(end - in, full - out), out, kCr, kLf, kCtrlZ, '@');
+      in += run;
+      out += run;
+      if (in == end) break;
+      if (*in == kCr) {
+        ++in;
         continue;
       }
-      if (filled_ - at_ < 4 || b[0] != '@' || b[1] != 'X' || kLooked[b[2]] || kLooked[b[3]] ||
-          line_.size() + 3 > kLongLine) {
+      if (*in == kLf) {
+        ++in;
+        after = After::LineEnd;
         break;
       }
-      AppendColourCode(std::string_view(reinterpret_cast<const char*>(b), 4));
-      at_ += 4;
-      if (line_.size() > kLongLine) {
-        CheckLineLength();
+      // Ctrl-Z, a plain byte with no room for it, or a sign.
+      if (*in != '@' || end - in < 2) break;
+      const std::size_t room = static_cast<std::size_t>(full - out);
+      const char next = in[1];
+      if (next == '@') {
+        // A sign followed by a sign begins no code; the second is looked at in its turn.
+        if (room < 1) break;
+        *out++ = '@';
+        ++in;
+        continue;
+      }
+      if (next != 'X') {
+        // "user@host", "@ $": both go on the line as they are.
+        if (Looked(next) || room < 2) break;
+        out[0] = '@';
+        out[1] = next;
+        out += 2;
+        in += 2;
+        continue;
+      }
+      if (end - in < 4 || Looked(in[2]) || Looked(in[3]) || room < 3) break;
+      out +=
+          PutColourCode(std::string_view(in, 4), out, base + static_cast<std::size_t>(out - first));
+      in += 4;
+      if (out > full) {
+        after = After::TooLong;
         break;
       }
     }
-    return at_ != start;
+    line_.append(first, static_cast<std::size_t>(out - first));
+    const bool took = in != block + at_;
+    at_ = static_cast<std::size_t>(in - block);
+    if (after == After::LineEnd) LineStep();
+    if (after == After::TooLong) CheckLineLength();
+    return took;
   }
 
-  // A colour code's escape, marked with its attribute for those who follow the caller's colour.
-  void AppendColourCode(std::string_view code) {
+  static bool Looked(char c) { return kLooked[static_cast<unsigned char>(c)]; }
+
+  // A colour code's escape put at out, which is at place at of the line, and marked with its
+  // attribute for those who follow the caller's colour; how many bytes the escape has. The
+  // escape's whole block of sixteen is written.
+  std::size_t PutColourCode(std::string_view code, char* out, std::size_t at) {
     std::uint8_t attribute = 0;
-    const std::string_view escape = display_.ColorCodeText(code, attribute);
-    if (escape.empty()) return;
+    const std::size_t length = display_.ColorCodeText(code, attribute).size();
+    if (length == 0) return 0;
     if (markCount_ < marks_.size()) {
-      marks_[markCount_++] = {static_cast<std::uint16_t>(line_.size()),
-                              static_cast<std::uint8_t>(escape.size()), attribute};
+      marks_[markCount_++] = {static_cast<std::uint16_t>(at), static_cast<std::uint8_t>(length),
+                              attribute};
     }
-    line_ += escape;
+    std::memcpy(out, &kAttributeEscapes[attribute], sizeof(EscapeText));
+    return length;
   }
 
   void ClearLine() {
@@ -322,6 +358,9 @@ class DisplayFiles::Showing {
   std::size_t at_ = 0;
   std::size_t filled_ = 0;
   std::string line_;
+  // What AppendRunsAndCodes takes, before it goes on the line: room for a whole line and an
+  // escape's block beyond it.
+  std::array<char, kLongLine + sizeof(EscapeText)> taken_;
   // The colour codes on the line, as long as they stay where they were put.
   std::array<PenMark, 32> marks_{};
   std::size_t markCount_ = 0;

@@ -255,6 +255,11 @@ TEST(ShowFile, ColourCodesAreConvertedAsTheirCharactersArrive) {
     shownLines += std::string(99, 'a') + "\r\n";
   }
   const std::string rest(DisplayFiles::kBufferSize - 1 - lines.size(), 'b');
+  const auto repeated = [](const std::string& piece, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += piece;
+    return all;
+  };
   lines += rest;
   shownLines += rest;
   const std::vector<LinesCase> cases = {
@@ -277,6 +282,25 @@ TEST(ShowFile, ColourCodesAreConvertedAsTheirCharactersArrive) {
        DisplayMode::Ordinary, true, E + "0m" + std::string(197, 'x') + blue + "b\r\n"},
       {"a code cut by the file's reading", lines + "@X1Fc\n", DisplayMode::Ordinary, true,
        E + "0m" + shownLines.substr(0, shownLines.size() - rest.size()) + rest + blue + "c\r\n"},
+      {"a sign and a code cut by the file's reading",
+       lines.substr(0, lines.size() - 1) + "@@X1Fc\n", DisplayMode::Ordinary, true,
+       E + "0m" + shownLines.substr(0, shownLines.size() - 1) + "@" + blue + "c\r\n"},
+      {"signs before a code and after it", "@@@X1F@@ \n", DisplayMode::Ordinary, true,
+       E + "0m@@" + blue + "@@ \r\n"},
+      {"carriage returns between runs and codes", "ab\rcd\r\r@X1Fe\r\n", DisplayMode::Ordinary,
+       true, E + "0mabcd" + blue + "e\r\n"},
+      {"a code of other characters goes", "a@XZZb@XG1c\n", DisplayMode::Ordinary, true,
+       E + "0mabc\r\n"},
+      {"the remembered colour comes back", "a@X00b@XFFc\n", DisplayMode::Ordinary, true,
+       E + "0mab" + E + "0mc\r\n"},
+      {"a sign at the line end", "ab@\ncd@\r\n", DisplayMode::Ordinary, true,
+       E + "0mab@\r\ncd@\r\n"},
+      {"a code cut by a full line's piece", std::string(200, 'x') + "@X1Fb\n",
+       DisplayMode::Ordinary, true, E + "0m" + std::string(200, 'x') + "@X1Fb\r\n"},
+      // 18 codes and their letters fill a piece but 3 bytes, then the 19th code is cut by it.
+      {"codes filling the line", repeated("@X1Fab", 40) + "\n", DisplayMode::Ordinary, true,
+       E + "0m" + repeated(blue + "ab", 18) + "Fab" + repeated(blue + "ab", 18) +
+           repeated(blue + "ab", 3) + "\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

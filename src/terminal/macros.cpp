@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstring>
 
 #include "util/control_chars.h"
 #include "util/dates.h"
@@ -55,7 +54,7 @@ bool IsAction(Kind k) {
 }
 
 // A code character's value: 0-9 and A-F give 0-15; anything else falls outside.
-int CodeValue(char c) {
+constexpr int CodeValue(char c) {
   int v = static_cast<unsigned char>(c) - 48;
   if (v > 9) v -= 7;
   return v;
@@ -68,17 +67,12 @@ constexpr std::array<std::string_view, 16> kBackground = {
     "",   ";44",   ";42",   ";46",   ";41",   ";45",   ";43",   ";47",
     ";5", ";5;44", ";5;42", ";5;46", ";5;41", ";5;45", ";5;43", ";5;47"};
 
-// The escape text of one attribute: ESC [ 0, the foreground's and the background's codes, m.
-struct EscapeText {
-  char bytes[14] = {};
-  std::uint8_t length = 0;
-};
-
 constexpr EscapeText BuildEscape(int background, int foreground) {
   EscapeText e;
   auto add = [&e](std::string_view piece) {
     for (char c : piece) e.bytes[e.length++] = c;
   };
+  // ESC [ 0, the foreground's and the background's codes, m.
   add({"\x1b[0", 3});
   add(kForeground[static_cast<std::size_t>(foreground)]);
   add(kBackground[static_cast<std::size_t>(background)]);
@@ -86,18 +80,8 @@ constexpr EscapeText BuildEscape(int background, int foreground) {
   return e;
 }
 
-// The 256 escapes, made when the program is built: ANSI art converts a colour code every few
-// characters.
-constexpr std::array<EscapeText, 256> kEscapes = [] {
-  std::array<EscapeText, 256> all{};
-  for (int b = 0; b < 16; ++b)
-    for (int f = 0; f < 16; ++f) all[static_cast<std::size_t>(b * 16 + f)] = BuildEscape(b, f);
-  return all;
-}();
-
 std::string_view EscapeOf(int background, int foreground) {
-  const EscapeText& e = kEscapes[static_cast<std::size_t>(background * 16 + foreground)];
-  return {e.bytes, e.length};
+  return AttributeEscape(static_cast<std::uint8_t>(background * 16 + foreground));
 }
 
 std::int32_t NumberOf(std::string_view text) {
@@ -112,13 +96,6 @@ void RemoveAll(std::string& line, std::string_view name) {
   for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name)) {
     line.erase(at, name.size());
   }
-}
-
-// Whether the text holds "$" or "@": most lines of a display file hold neither, and are left
-// as they are after one look at their bytes.
-bool HoldsSign(std::string_view text) {
-  return std::memchr(text.data(), '$', text.size()) != nullptr ||
-         std::memchr(text.data(), '@', text.size()) != nullptr;
 }
 
 }  // namespace
@@ -220,6 +197,12 @@ constexpr std::size_t kNames = kMainNames + kTextParameters.size();
 class NameSet {
  public:
   void Add(std::size_t i) { words_[i / 64] |= std::uint64_t{1} << (i % 64); }
+  bool Empty() const {
+    for (std::uint64_t w : words_) {
+      if (w != 0) return false;
+    }
+    return true;
+  }
   bool Has(std::size_t i) const { return (words_[i / 64] >> (i % 64)) & 1u; }
   // The first name from place i on; kNames when there is none.
   std::size_t FirstFrom(std::size_t i) const {
@@ -289,16 +272,43 @@ const NameIndex& Names() {
 
 }  // namespace
 
+constexpr std::array<EscapeText, 256> kAttributeEscapes = [] {
+  std::array<EscapeText, 256> all{};
+  for (int b = 0; b < 16; ++b)
+    for (int f = 0; f < 16; ++f) all[static_cast<std::size_t>(b * 16 + f)] = BuildEscape(b, f);
+  return all;
+}();
+
+constexpr std::array<std::uint8_t, 256> kCodeValues = [] {
+  std::array<std::uint8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    const int v = CodeValue(static_cast<char>(c));
+    values[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(v >= 0 && v <= 15 ? v : 16);
+  }
+  return values;
+}();
+
+std::vector<std::string_view> MacroNames() {
+  std::vector<std::string_view> names;
+  for (std::size_t i = 0; i < kNames; ++i) names.push_back(NameIndex::NameAt(i));
+  return names;
+}
+
+std::vector<std::string_view> MacroNamesIn(std::string_view text) {
+  const NameSet found = Names().Found(text);
+  std::vector<std::string_view> names;
+  for (std::size_t i = found.FirstFrom(0); i < kNames; i = found.FirstFrom(i + 1)) {
+    names.push_back(NameIndex::NameAt(i));
+  }
+  return names;
+}
+
 std::string_view ColorCodeEscape(std::string_view code) {
   if (code.size() < 4) return {};
   int background = CodeValue(code[2]);
   int foreground = CodeValue(code[3]);
   if (background < 0 || background > 15 || foreground < 0 || foreground > 15) return {};
   return EscapeOf(background, foreground);
-}
-
-std::string_view AttributeEscape(std::uint8_t attribute) {
-  return EscapeOf(attribute >> 4, attribute & 0x0F);
 }
 
 std::string NumberWithSeparators(std::int32_t n) {
@@ -322,15 +332,17 @@ MacroExpander::MacroExpander(TerminalState& state, const MessageParams& params,
 
 bool MacroExpander::ExpandMacros(std::string& text) {
   if (text.size() > kMaxText) text.resize(kMaxText);
-  if (!HoldsSign(text)) return false;
+  // Most lines of a display file hold no name, and are left as they are after one look at
+  // their signs.
+  const NameIndex& names = Names();
+  NameSet found = names.Found(text);
+  if (found.Empty()) return false;
   if (actions_.KeepBraceTexts() && text.front() == '{') return false;
 
   std::string& line = text;  // expanded in place
   int restarts = 1;
   bool replaced = false;
   const auto& table = MainTable();
-  const NameIndex& names = Names();
-  NameSet found = names.Found(line);
   // Each name of the table in turn that the line holds, as a search for every name would find.
   for (std::size_t i = found.FirstFrom(0); i < table.size(); i = found.FirstFrom(i + 1)) {
     // An entry that replaced nothing left the line as it was, and the names it holds.
@@ -414,10 +426,9 @@ std::string_view MacroExpander::ColorCodeText(std::string_view code) {
   return ColorCodeText(code, attribute);
 }
 
-// ANSI art converts a code every few characters: its two values are read once. Only "0" has the
-// value 0 and only "F" the value 15, so @X00 and @XFF are the codes whose values are both 0 or
-// both 15.
-std::string_view MacroExpander::ColorCodeText(std::string_view code, std::uint8_t& attribute) {
+// Only "0" has the value 0 and only "F" the value 15, so @X00 and @XFF are the codes whose
+// values are both 0 or both 15.
+std::string_view MacroExpander::AnyColorCodeText(std::string_view code, std::uint8_t& attribute) {
   const bool whole = code.size() == 4 && code[0] == '@' && code[1] == 'X';
   const int background = code.size() >= 4 ? CodeValue(code[2]) : -1;
   const int foreground = code.size() >= 4 ? CodeValue(code[3]) : -1;

@@ -2,10 +2,12 @@
 // The display language's expander: colour macros, information macros, control macros, @X
 // colour codes, $IFMEMBER-n and the seven message parameters.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dosfile/message_params.h"
 #include "terminal/macro_source.h"
@@ -37,8 +39,30 @@ class MacroActions {
 // The escape text of one colour code @Xbf given as its four characters ("@X1F"): empty when a
 // code character is not 0-9 or A-F. @X00 and @XFF are not handled here (see MacroExpander).
 std::string_view ColorCodeEscape(std::string_view code);
+
+// The escape text of one attribute, in a block of sixteen bytes (the text, then its length), so
+// that it can be copied as one block.
+struct EscapeText {
+  char bytes[15] = {};
+  std::uint8_t length = 0;
+};
+static_assert(sizeof(EscapeText) == 16);
+// The 256 escapes by attribute, made when the program is built: ANSI art converts a colour code
+// every few characters.
+extern const std::array<EscapeText, 256> kAttributeEscapes;
+// The value of each character in a colour code (0-9 and A-F give 0-15, and ":" to "@" the 3 to 9
+// that the same arithmetic gives them); 16 for any other character.
+extern const std::array<std::uint8_t, 256> kCodeValues;
+
 // The escape text of a PC text attribute (low four bits foreground, high four background).
-std::string_view AttributeEscape(std::uint8_t attribute);
+inline std::string_view AttributeEscape(std::uint8_t attribute) {
+  const EscapeText& e = kAttributeEscapes[attribute];
+  return {e.bytes, e.length};
+}
+// Every name that expansion looks for: the table's, in its order, then the text parameters.
+std::vector<std::string_view> MacroNames();
+// Those of MacroNames() that text holds, in the same order, found as expansion finds them.
+std::vector<std::string_view> MacroNamesIn(std::string_view text);
 // A decimal number text passed through the thousands-separator rule.
 std::string NumberWithSeparators(std::int32_t n);
 // A Microsoft Binary Format double of bytes shown in K: the whole part divided by 1024,
@@ -60,13 +84,27 @@ class MacroExpander {
   // remembers the local attribute and gives nothing, @XFF gives the remembered attribute.
   // Nothing when colour is off. The text is the expander's own and stays valid.
   std::string_view ColorCodeText(std::string_view code);
-  // The same, and the attribute the text sets in attribute when the text is not empty.
-  std::string_view ColorCodeText(std::string_view code, std::uint8_t& attribute);
+  // The same, and the attribute the text sets in attribute when the text is not empty (the text
+  // is then AttributeEscape(attribute)).
+  std::string_view ColorCodeText(std::string_view code, std::uint8_t& attribute) {
+    // Most codes set an attribute that is neither of the two special ones: two lookups.
+    if (code.size() == 4 && state_.ansiColor) {
+      const unsigned background = kCodeValues[static_cast<unsigned char>(code[2])];
+      const unsigned foreground = kCodeValues[static_cast<unsigned char>(code[3])];
+      const unsigned value = background << 4 | foreground;
+      if ((background | foreground) < 16 && value != 0x00 && value != 0xFF) {
+        attribute = static_cast<std::uint8_t>(value);
+        return AttributeEscape(attribute);
+      }
+    }
+    return AnyColorCodeText(code, attribute);
+  }
 
   // One entry of the macro table (defined with the table).
   struct Entry;
 
  private:
+  std::string_view AnyColorCodeText(std::string_view code, std::uint8_t& attribute);
   bool ReplaceEntry(std::string& line, const Entry& entry);
   bool ReplaceAction(std::string& line, const Entry& entry);
   bool ReplaceColorCodes(std::string& line);

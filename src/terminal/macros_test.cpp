@@ -304,6 +304,46 @@ TEST(ExpandMacros, SavedColourIsTakenDuringTheExpansion) {
   EXPECT_EQ(r.caller(), "x" + E + "0;1;41m");
 }
 
+// The names a text holds, as expansion finds them, against a search of the text for each name
+// in turn: names that overlap or share their beginning, a value's sign beside a name, signs at
+// the end, signs on either side of a block of sixteen bytes, PC and control bytes.
+TEST(MacroNamesIn, FindsWhatASearchForEachNameFinds) {
+  const std::string sixteen = "0123456789abcdef";
+  const std::vector<std::string> texts = {
+      "",
+      "$",
+      "@",
+      "$$",
+      "@@X",
+      "@X",
+      "$YES$NO$",
+      "$C$CONF$CONFNUM$CYAN$CLREOL$",
+      "$CONFNUM",
+      "$2$3$4$",
+      "$$2$$",
+      "$@$@X1F@@USER@",
+      "@USER@FIRST@CITY@",
+      "$IFMEMBER-12X$IFMEMBER",
+      "@@@@@@@@@@@@@@@@@@@@BEEP@",
+      "$5.00 a month, $PRICE, user@host.com, 10$ or 20$, $5W$",
+      sixteen.substr(0, 15) + "$NO$" + sixteen.substr(0, 14) + "@BPS@" + sixteen + "$RED",
+      sixteen + "$" + sixteen + "@" + "$B$" + sixteen.substr(0, 13) + "@X",
+      std::string("\xdb$\xb0@\x1b[0m$YES$\0@CLS@\xff$", 23),
+      "@CLS@CLS@MORE@WAIT@@WAIT@",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::vector<std::string_view> searched;
+    for (std::string_view name : MacroNames()) {
+      if (text.find(name) != std::string::npos) searched.push_back(name);
+    }
+    EXPECT_EQ(MacroNamesIn(text), searched);
+  }
+  // The search looks for the table's names and the text parameters.
+  EXPECT_EQ(MacroNamesIn("$YES$NO$@X1F$2$"),
+            (std::vector<std::string_view>{"$YES$", "$NO$", "@X", "$2$"}));
+}
+
 TEST(ColorCodeEscape, CodeCharactersOutsideTheRangeGiveNothing) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"@X00", E + "0;30m"},

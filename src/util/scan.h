@@ -1,14 +1,56 @@
 #pragma once
-// Scanning text eight bytes at a time: a long run of plain printable characters (a display
-// file's lines) is passed over in words, and only a word that may hold something else is left
-// to the caller's own look, byte by byte; the signs of a line's macros are found the same way.
+// Scanning text many bytes at a time: a long run of plain printable characters (a display
+// file's lines) is passed over in blocks of sixteen and words of eight, and only a word that may
+// hold something else is left to the caller's own look, byte by byte; the signs of a line's
+// macros are found the same way.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qg {
+
+// Bit i of the answer is set when byte i of the 16 at p is a, b, c or d.
+inline unsigned MatchMask16(const char* p, char a, char b, char c, char d) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i ab =
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(a)), _mm_cmpeq_epi8(x, _mm_set1_epi8(b)));
+  const __m128i cd =
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(c)), _mm_cmpeq_epi8(x, _mm_set1_epi8(d)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ab, cd)));
+#else
+  unsigned mask = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    if (p[i] == a || p[i] == b || p[i] == c || p[i] == d) mask |= 1u << i;
+  }
+  return mask;
+#endif
+}
+
+// Copies the bytes of the n at from to to, up to the first that is a, b, c or d; how many were
+// copied. Bytes after those may be written too (the rest of a block of sixteen), never past
+// to + n.
+inline std::size_t CopyUntilAny(const char* from, std::size_t n, char* to, char a, char b, char c,
+                                char d) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    std::memcpy(to + i, from + i, 16);
+    const unsigned stops = MatchMask16(from + i, a, b, c, d);
+    if (stops != 0) return i + static_cast<std::size_t>(std::countr_zero(stops));
+  }
+  for (; i < n; ++i) {
+    const char x = from[i];
+    if (x == a || x == b || x == c || x == d) break;
+    to[i] = x;
+  }
+  return i;
+}
 
 // How many of the first n bytes of p, in whole words of eight, are bytes from 0x20 on (from
 // 0x20 to 0x7F only, unless upperToo) other than except. It stops at the first word that may
@@ -63,6 +105,14 @@ std::size_t ScanEither(const char* p, std::size_t n, char a, char b, Stop stop) 
   const std::uint64_t as = kOnes * static_cast<unsigned char>(a);
   const std::uint64_t bs = kOnes * static_cast<unsigned char>(b);
   std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    for (unsigned marks = MatchMask16(p + i, a, b, a, b); marks != 0; marks &= marks - 1) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(marks));
+      if (stop(at)) return at;
+    }
+  }
+#endif
   // The first byte in memory is the lowest of the word only on a little-endian machine.
   for (; std::endian::native == std::endian::little && i + 8 <= n; i += 8) {
     std::uint64_t w;

@@ -138,5 +138,37 @@ TEST(ForEachOfEither, FindsEverySignInOrder) {
   }
 }
 
+// A copy up to the first of four bytes: in the first block of sixteen, in a later one, in the
+// bytes after the last whole block, none at all, and a count that ends before the text does.
+// Nothing is written past the count given.
+TEST(CopyUntilAny, CopiesUpToTheFirstOfTheFourAndNoFurtherThanAllowed) {
+  struct CopyCase {
+    const char* what;
+    std::string text;
+    std::size_t n;
+    std::size_t expected;
+  };
+  const std::string sixteen = "The quick brown ";
+  const std::vector<CopyCase> cases = {
+      {"nothing to copy", "", 0, 0},
+      {"a stop first", "@X1F", 4, 0},
+      {"a stop in the first block", "abc\rdefghijklmnopqrstu", 23, 3},
+      {"the last byte of the first block", sixteen.substr(0, 15) + "\n" + sixteen, 32, 15},
+      {"a stop in the second block", sixteen + "fox@jumps", 25, 19},
+      {"a stop after the last whole block", sixteen + "fox\x1a", 20, 19},
+      {"two stops: the first counts", sixteen + "a\nb@c", 21, 17},
+      {"no stop", sixteen + sixteen + "abc", 35, 35},
+      {"the count ends before the stop", sixteen + sixteen + "@", 20, 20},
+      {"upper and control bytes are copied", std::string("\xdb\x1b[0m\t\0\xff@", 9), 9, 8},
+  };
+  for (const CopyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string to(c.text.size() + 32, '~');
+    EXPECT_EQ(CopyUntilAny(c.text.data(), c.n, to.data(), '\r', '\n', '\x1a', '@'), c.expected);
+    EXPECT_EQ(to.substr(0, c.expected), c.text.substr(0, c.expected));
+    EXPECT_EQ(to.substr(c.n), std::string(to.size() - c.n, '~'));
+  }
+}
+
 }  // namespace
 }  // namespace qg
