@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "terminal/plain_sequence.h"
 #include "util/control_chars.h"
-#include "util/scan.h"
 
 namespace qg {
 
@@ -35,12 +35,54 @@ constexpr std::array<bool, 256> kLookedAt = [] {
   return looked;
 }();
 
-// How many bytes from the start of text are characters to draw.
+// The bytes of the word w below 0x20 or from 0x80 to 0x9F, the only ones that may be more than
+// a character to draw: the high bit of each such byte and of no other. A byte with neither
+// 0x20 nor 0x40 is one of them; every other byte keeps at least 0x20 after the masking, so
+// that no borrow of the subtraction leaves it, and none is marked by mistake.
+std::uint64_t MaybeLookedAt(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  constexpr std::uint64_t kMiddleBits = 0x6060606060606060ULL;
+  const std::uint64_t x = w & kMiddleBits;
+  return (x - kOnes) & ~x & kHighs;
+}
+
+std::uint64_t WordAt(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// The first byte of the eight at p that is looked at, of those maybe marks (MaybeLookedAt); 8
+// when none is.
+std::size_t FirstLookedAt(const char* p, std::uint64_t maybe) {
+  for (; maybe != 0; maybe &= maybe - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(maybe)) / 8;
+    if (kLookedAt[static_cast<unsigned char>(p[k])]) return k;
+  }
+  return 8;
+}
+
+// How many bytes from the start of text are characters to draw, eight bytes at a time.
 std::size_t DrawnRun(std::string_view text) {
-  // Whole words of printable characters first (DEL, excepted, is looked at with the rest).
-  std::size_t n = PrintableWords(text.data(), text.size(), '\x7f');
-  while (n < text.size() && !kLookedAt[static_cast<unsigned char>(text[n])]) ++n;
-  return n;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t maybe = MaybeLookedAt(WordAt(p + i));
+    if (maybe == 0) continue;
+    const std::size_t k = FirstLookedAt(p + i, maybe);
+    if (k < 8) return i + k;
+  }
+  if (i == n) return n;
+  if (n < 8) {
+    while (i < n && !kLookedAt[static_cast<unsigned char>(p[i])]) ++i;
+    return i;
+  }
+  // The last word of the text, of which the bytes before i are known to be drawn.
+  const std::size_t from = n - 8;
+  const std::uint64_t known = ~std::uint64_t{0} << (8 * (i - from));
+  return from + FirstLookedAt(p + from, MaybeLookedAt(WordAt(p + from)) & known);
 }
 
 bool IsFinal(char c) {
@@ -464,8 +506,7 @@ bool LeanLine::RepeatsTheClear() const {
 // Brings the caller's pen to the one the door has set, when it is not there. ANSI art goes
 // between a few colours again and again: the code from one pen to another is made once and
 // kept.
-void LeanLine::SendPen() {
-  if (wanted_ == 0 || sent_ == wanted_) return;
+void LeanLine::SendNewPen() {
   const std::uint32_t key = static_cast<std::uint32_t>(sent_) << 16 | wanted_;
   KeptCode& kept = kept_[(key * 0x9E3779B1u) >> (32 - kKeptCodesBits)];
   if (kept.key != key) {

@@ -106,7 +106,10 @@ class LeanLine {
   void TakeColourCode(std::string_view sequence, const PlainSequence* plain);
   void TakeErase(std::string_view sequence);
   bool RepeatsTheClear() const;
-  void SendPen();
+  void SendPen() {
+    if (wanted_ != 0 && sent_ != wanted_) SendNewPen();
+  }
+  void SendNewPen();
   void Unknown();
   void Put(char c) { *out_++ = c; }
   void Put(std::string_view bytes);

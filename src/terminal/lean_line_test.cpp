@@ -131,6 +131,37 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1b[0mA\x1b[00;1;1;1;1;1;1;1;1;1;1;1;1;1;31mB\x1b[0mC"}),
     test::CaseName());
 
+// Characters to draw are passed eight at a time up to the first byte that is more than one:
+// the same as sending the text a byte at a time, wherever that byte stands in the words, and
+// whether the bytes before it are letters, PC block characters or controls that are drawn.
+TEST(LeanLineRuns, EndAtTheFirstByteLookedAtWhereverItStands) {
+  const std::string code = "\x1b[0;31m";
+  const std::string lookedAt = std::string("\x1b\a\b\r\f\x90\x98\x9b\x9d\x9e\x9f", 11);
+  const std::string drawn = std::string("\x85\t\n\x80\x9a\x01\xdb\xb0\x7f", 9);
+  for (const char stop : lookedAt + drawn) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      for (std::size_t after = 0; after <= 9; ++after) {
+        std::string text = code;
+        for (std::size_t i = 0; i < before; ++i)
+          text +=
+              "ab\xdb"
+              "cdefgh"[i % 9];
+        text += stop;
+        text += code;
+        text += std::string(after, 'z');
+        LeanLine whole;
+        std::string wholeOut;
+        whole.Pass(text, wholeOut);
+        LeanLine bytes;
+        std::string bytesOut;
+        for (const char c : text) bytes.Pass(std::string_view(&c, 1), bytesOut);
+        ASSERT_EQ(wholeOut, bytesOut) << "byte " << int(static_cast<unsigned char>(stop))
+                                      << " after " << before << ", " << after << " after it";
+      }
+    }
+  }
+}
+
 TEST(LeanLineEnd, TheColourLeftWaitingGoesOutWhenTheLineIsHandedBack) {
   LeanLine lean;
   std::string out;
