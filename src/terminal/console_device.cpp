@@ -16,32 +16,36 @@ void ConsoleDevice::TakeColoursFromScreen() {
   background_ = (screen_.Attribute() >> 4) & 0x07;
 }
 
-// A line's end comes in a write of its own after each line: it starts no glyphs.
-std::size_t ConsoleDevice::GlyphsAtStart(std::string_view bytes) {
-  if (bytes.front() == kCr || bytes.front() == kLf) return 0;
-  return VirtualScreen::GlyphsAtStart(bytes, true);
-}
-
 void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
+  // A line's end, an echoed key: one byte that starts no sequence is the screen's own.
+  if (bytes.size() == 1 && !inEscape_ && bytes.front() != kEsc) {
+    screen_.WriteChar(static_cast<std::uint8_t>(bytes.front()));
+    return;
+  }
+  // Outside a sequence: a run of glyphs, then the control or ESC that ended it.
   const std::size_t size = bytes.size();
-  while (!bytes.empty()) {
+  std::size_t at = 0;
+  while (at < size) {
     if (inEscape_) {
-      bytes.remove_prefix(ContinueSequence(bytes));
-    } else if (bytes.front() == kEsc) {
-      if (const PenMark* mark = MarkAt(marks, size - bytes.size())) {
-        TakePen(mark->attribute);
-        bytes.remove_prefix(mark->length);
-        continue;
-      }
-      const std::size_t whole = RunWholeSequence(bytes);
-      bytes.remove_prefix(whole > 0 ? whole : 1);
-      if (whole == 0) StartSequence();
-    } else if (const std::size_t glyphs = GlyphsAtStart(bytes); glyphs > 0) {
-      screen_.WriteGlyphs(bytes.substr(0, glyphs));
-      bytes.remove_prefix(glyphs);
+      at += ContinueSequence(bytes.substr(at));
+      continue;
+    }
+    const std::string_view rest = bytes.substr(at);
+    if (const std::size_t glyphs = VirtualScreen::GlyphsAtStart(rest, true); glyphs > 0) {
+      screen_.WriteGlyphs(rest.substr(0, glyphs));
+      at += glyphs;
+      if (at == size) break;
+    }
+    if (bytes[at] != kEsc) {
+      screen_.WriteChar(static_cast<std::uint8_t>(bytes[at]));
+      ++at;
+    } else if (const PenMark* mark = MarkAt(marks, at)) {
+      TakePen(mark->attribute);
+      at += mark->length;
     } else {
-      screen_.WriteChar(static_cast<std::uint8_t>(bytes.front()));
-      bytes.remove_prefix(1);
+      const std::size_t whole = RunWholeSequence(bytes.substr(at));
+      at += whole > 0 ? whole : 1;
+      if (whole == 0) StartSequence();
     }
   }
 }

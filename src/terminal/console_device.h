@@ -39,8 +39,6 @@ class ConsoleDevice {
   // Runs a sequence read whole from bytes (which begin with ESC); its length, 0 when it is not
   // read whole.
   std::size_t RunWholeSequence(std::string_view bytes);
-  // How many bytes at the start of bytes (not ESC) are glyphs.
-  static std::size_t GlyphsAtStart(std::string_view bytes);
   void RunCommandWithFields(std::string_view sequence);
   // The pen: foreground, bright, background, blink in the PC attribute's bits.
   std::uint8_t Pen() const;

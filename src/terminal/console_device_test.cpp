@@ -434,6 +434,102 @@ TEST(ConsoleDeviceOffsetWindow, PositionsAreWindowRelative) {
   EXPECT_EQ(screen.CursorColumn(), 4);
 }
 
+// Whole writes read as every byte read on its own (a glyph at a time, a sequence byte by byte),
+// in a window of 23 rows over a screen of 25: every cell, the cursor, the attribute, the bells
+// and the rows left to draw. A case's colour codes written as {attribute} are the door's
+// escapes, marked in the whole writes.
+struct SameReadingCase {
+  const char* name;
+  std::vector<std::string> writes;
+};
+
+std::string Lines(int n, std::size_t length) {
+  std::string text;
+  for (int i = 0; i < n; ++i)
+    text += std::string(length, static_cast<char>('a' + i % 26)) + std::to_string(i) + "\r\n";
+  return text;
+}
+
+const std::vector<SameReadingCase> kSameReadingCases = {
+    {"ControlsAroundSixteenBytes",
+     {std::string(15, 'a') + "\r" + std::string(16, 'b') + "\b" + std::string(17, 'c') + "\a" +
+      std::string(31, 'd') + "\n" + std::string(32, 'e') + E + "[1;31m" + std::string(47, 'f') +
+      "\r\n" + std::string(14, 'g') + "\n"}},
+    {"WrapsAtColumnEighty",
+     {std::string(79, 'w') + "xy\r\n" + std::string(80, 'z') + std::string(81, 'q') + "\b\b\r" +
+      std::string(160, 'r') + "\n" + std::string(7, 's')}},
+    {"ScrollsTheWindow", {Lines(30, 60), Lines(5, 78), std::string(400, 'L'), "\r\n", "\n"}},
+    {"LowBytesAreGlyphs",
+     {std::string("a\tb\x0c\x01\x1f\x1a", 7) + std::string(20, '\t') + "\x7f\r\n" +
+      std::string(18, '\x0c') + "\r\n"}},
+    {"SequencesSplitBetweenWrites",
+     {"ab" + E, "[1;3", "3mcd" + E + "[", "5;10H", "x" + E + "[K" + E + "[2",
+      "Jy" + E + "[s" + E + "[3B" + E + "[uz" + E, "[", "44m" + std::string(20, 'p')}},
+    {"HighGlyphsAndBells",
+     {"\xdb\xb2\xb1\xb0\a\xc9" + std::string(30, '\xcd') + "\xbb\a\r\n", "\a", "\x9b\xff"}},
+    {"MarkedCodes",
+     {"ab{30}" + std::string(20, 'x') + "{79}y\r\n{7}", "{143}" + Lines(3, 40) + "{0}z",
+      E + "[{30}3mq{255}"}},
+};
+
+// The text of a write with its {attribute} codes as the door's escapes, and their marks.
+std::string Escaped(const std::string& write, std::vector<PenMark>* marks) {
+  std::string text;
+  for (std::size_t i = 0; i < write.size(); ++i) {
+    if (write[i] != '{') {
+      text += write[i];
+      continue;
+    }
+    const std::size_t close = write.find('}', i);
+    const auto attribute = static_cast<std::uint8_t>(std::stoi(write.substr(i + 1, close - i - 1)));
+    const std::string code(AttributeEscape(attribute));
+    marks->push_back({static_cast<std::uint16_t>(text.size()),
+                      static_cast<std::uint8_t>(code.size()), attribute});
+    text += code;
+    i = close;
+  }
+  return text;
+}
+
+class ConsoleDeviceSameReading : public testing::TestWithParam<SameReadingCase> {
+ protected:
+  struct Node {
+    Node() : device(screen) {
+      screen.GotoXY(1, 24);
+      screen.Write("STATUS");
+      screen.SetWindow(1, 23);
+      screen.ClearDirty();
+    }
+    VirtualScreen screen{25};
+    ConsoleDevice device;
+  };
+};
+
+TEST_P(ConsoleDeviceSameReading, WholeWritesReadAsEveryByteAlone) {
+  Node whole, bytes;
+  for (const std::string& w : GetParam().writes) {
+    std::vector<PenMark> marks;
+    const std::string text = Escaped(w, &marks);
+    whole.device.Write(text, marks);
+    for (const char c : text) bytes.device.Write(std::string_view(&c, 1));
+    ASSERT_EQ(whole.screen.CursorColumn(), bytes.screen.CursorColumn()) << w;
+    ASSERT_EQ(whole.screen.AbsoluteCursorRow(), bytes.screen.AbsoluteCursorRow()) << w;
+    ASSERT_EQ(whole.screen.Attribute(), bytes.screen.Attribute()) << w;
+    ASSERT_EQ(whole.device.cursorMoved, bytes.device.cursorMoved) << w;
+  }
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(whole.screen.RowText(row), bytes.screen.RowText(row)) << "row " << row;
+    EXPECT_EQ(whole.screen.RowDirty(row), bytes.screen.RowDirty(row)) << "row " << row;
+    for (int col = 1; col <= 80; ++col)
+      EXPECT_EQ(whole.screen.At(col, row).attr, bytes.screen.At(col, row).attr)
+          << "col " << col << " row " << row;
+  }
+  EXPECT_EQ(whole.screen.TakeBells(), bytes.screen.TakeBells());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ConsoleDeviceSameReading, testing::ValuesIn(kSameReadingCases),
+                         test::CaseName());
+
 // A colour code the door marks with its attribute sets what its bytes would: the attribute, the
 // colours a bare ESC [ m keeps, on a colour and a monochrome screen; inside an open sequence
 // its bytes are read as the sequence's.

@@ -11,32 +11,6 @@ namespace qg {
 namespace {
 constexpr Cell kBlank{' ', VirtualScreen::kInitialAttribute};
 
-// The bytes that are no glyph; with ESC, the bytes the text device stops at.
-constexpr std::array<bool, 256> Controls(bool escape) {
-  std::array<bool, 256> controls{};
-  controls[kBel] = controls[kBackspace] = controls[kLf] = controls[kCr] = true;
-  controls[static_cast<unsigned char>(kEsc)] = escape;
-  return controls;
-}
-constexpr std::array<bool, 256> kControls = Controls(false);
-constexpr std::array<bool, 256> kControlsAndEscape = Controls(true);
-
-// How many of the first n bytes of p, in whole words of eight, are 0x20 or above: the bytes
-// that are glyphs whatever else they are (PC block and frame characters included). It stops at
-// the first word that may hold a lower byte, which is then looked at byte by byte.
-std::size_t WordsWithoutLowBytes(const std::uint8_t* p, std::size_t n) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    // Only a byte below 0x20 sets the high bit of its own (b - 0x20) & ~b; a byte above it may
-    // then be marked too, by the borrow, but no word without such a byte is marked.
-    if (((w - kOnes * 0x20) & ~w & kHighs) != 0) break;
-  }
-  return i;
-}
 }  // namespace
 
 VirtualScreen::VirtualScreen(int rows)
@@ -60,14 +34,6 @@ void VirtualScreen::Write(std::string_view bytes) {
       bytes.remove_prefix(1);
     }
   }
-}
-
-std::size_t VirtualScreen::GlyphsAtStart(std::string_view bytes, bool escapeEnds) {
-  const std::array<bool, 256>& ends = escapeEnds ? kControlsAndEscape : kControls;
-  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  std::size_t n = WordsWithoutLowBytes(p, bytes.size());
-  while (n < bytes.size() && !ends[p[n]]) ++n;
-  return n;
 }
 
 // Written row piece by row piece: each row it lands on is marked once.
@@ -124,14 +90,21 @@ void VirtualScreen::LineFeed() {
 }
 
 // The window's rows move up by one place in the order of rows; the cells stay where they are.
+// The window's rows are marked once until the next ClearDirty: a display scrolls at every line.
 void VirtualScreen::ScrollWindowUp() {
   int* first = rowOrder_.data() + (top_ - 1);
   const int rows = bottom_ - top_ + 1;
   const int leaving = first[0];
   std::memmove(first, first + 1, static_cast<std::size_t>(rows - 1) * sizeof(int));
   first[rows - 1] = leaving;
-  FillRow(bottom_, 1);
-  MarkRows(top_, bottom_);
+  const std::size_t at = static_cast<std::size_t>(leaving) * kColumns;
+  std::memset(&chars_[at], ' ', kColumns);
+  std::memset(&attrs_[at], attr_, kColumns);
+  if (!windowMarked_) {
+    MarkRows(top_, bottom_);
+    windowMarked_ = true;
+  }
+  anyDirty_ = true;
 }
 
 void VirtualScreen::FillRow(int row, int fromCol) {
@@ -186,6 +159,7 @@ void VirtualScreen::ClearToEol() {
 
 void VirtualScreen::SetWindow(int top, int bottom) {
   if (top < 1 || bottom > rows_ || top > bottom) return;
+  windowMarked_ = false;
   top_ = top;
   bottom_ = bottom;
   parked_ = false;
@@ -216,6 +190,7 @@ void VirtualScreen::MarkAllDirty() {
 void VirtualScreen::ClearDirty() {
   std::fill(dirty_.begin(), dirty_.end(), 0);
   anyDirty_ = false;
+  windowMarked_ = false;
 }
 
 int VirtualScreen::TakeBells() {

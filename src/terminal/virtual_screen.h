@@ -9,6 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "util/control_chars.h"
+
 namespace qg {
 
 struct Cell {
@@ -88,6 +94,27 @@ class VirtualScreen {
   std::size_t CellIndex(int col, int row) const {
     return RowStart(row) + static_cast<std::size_t>(col - 1);
   }
+  // The bytes below 0x20 that end glyphs, as bits by value.
+  static constexpr std::uint32_t kControlBits =
+      1u << kBel | 1u << kBackspace | 1u << kLf | 1u << kCr;
+  static constexpr std::uint32_t kControlAndEscapeBits = kControlBits | 1u << kEsc;
+  // Of the bits of mask (one for each of the bytes at p), the first whose byte is in ends; 32
+  // when none is.
+  static unsigned FirstEnd(const std::uint8_t* p, unsigned mask, std::uint32_t ends) {
+    for (; mask != 0; mask &= mask - 1) {
+      const unsigned k = static_cast<unsigned>(__builtin_ctz(mask));
+      if ((ends >> p[k] & 1) != 0) return k;
+    }
+    return 32;
+  }
+#if defined(__SSE2__)
+  // A bit for each of the 16 bytes at p that is below 0x20.
+  static unsigned LowBytes(const std::uint8_t* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v)));
+  }
+#endif
   void WriteGlyphsAcrossRows(std::string_view glyphs);
   // The cells of glyphs from chars and attrs on.
   void PutCells(std::uint8_t* chars, std::uint8_t* attrs, std::string_view glyphs) const;
@@ -109,6 +136,7 @@ class VirtualScreen {
   std::vector<int> rowOrder_;  // for each absolute row, the place of its cells in cells_
   std::vector<std::uint8_t> dirty_;
   bool anyDirty_ = true;
+  bool windowMarked_ = false;  // every row of the window is marked dirty
   int top_ = 1;
   int bottom_;
   int cursorCol_ = 1;
@@ -144,6 +172,31 @@ inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
     chars[n - 1] = static_cast<std::uint8_t>(from[n - 1]);
     attrs[0] = attrs[n / 2] = attrs[n - 1] = attr_;
   }
+}
+
+// Only bytes below 0x20 can end glyphs: the text is looked at 16 bytes at a time for those (the
+// last 16 overlapping the ones before), and only they are looked up.
+inline std::size_t VirtualScreen::GlyphsAtStart(std::string_view bytes, bool escapeEnds) {
+  const std::uint32_t ends = escapeEnds ? kControlAndEscapeBits : kControlBits;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (; i + 16 <= n; i += 16) {
+      if (const unsigned k = FirstEnd(p + i, LowBytes(p + i), ends); k < 32) return i + k;
+    }
+    if (i == n) return n;
+    const std::size_t at = n - 16;
+    const unsigned unseen = ~((1u << (i - at)) - 1);
+    const unsigned k = FirstEnd(p + at, LowBytes(p + at) & unseen, ends);
+    return k < 32 ? at + k : n;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (p[i] < 0x20 && (ends >> p[i] & 1) != 0) return i;
+  }
+  return n;
 }
 
 // ANSI art writes a few glyphs between colour codes: a piece that ends before the row does is

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/case_name.h"
@@ -99,6 +100,23 @@ TEST_F(VirtualScreenWindow, ScrollsWithinWindowOnly) {
   EXPECT_EQ(screen.CursorColumn(), 4);
 }
 
+// Each scroll leaves every row of the window to be drawn again, after every ClearDirty and in a
+// window set anew, and no row outside it.
+TEST_F(VirtualScreenWindow, EveryScrollMarksTheWindowsRows) {
+  for (const auto& [top, bottom] : {std::pair{3, 5}, std::pair{3, 5}, std::pair{2, 6}}) {
+    screen.SetWindow(top, bottom);
+    screen.GotoXY(1, bottom - top + 1);
+    screen.ClearDirty();
+    screen.Write("\n");
+    for (int row = 1; row <= screen.Rows(); ++row)
+      EXPECT_EQ(screen.RowDirty(row), row >= top && row <= bottom) << "row " << row;
+    screen.ClearDirty();
+    screen.Write("\n");
+    EXPECT_TRUE(screen.RowDirty(top));
+    EXPECT_TRUE(screen.RowDirty(bottom));
+  }
+}
+
 TEST_F(VirtualScreenWindow, WrapInLastColumnOfLastRowScrolls) {
   screen.GotoXY(80, 3);
   screen.Write("Q");
@@ -171,6 +189,33 @@ TEST(VirtualScreen, ParkedCursorIsBelowTheScreenUntilWritten) {
   screen.ParkCursor();
   screen.GotoXY(2, 2);
   EXPECT_EQ(screen.AbsoluteCursorRow(), 2);
+}
+
+// Glyphs end at the first BEL, BS, LF or CR (and ESC, when it ends them too), wherever it
+// stands in texts of every length around the 16 bytes looked at together; the other low bytes
+// and the high ones are glyphs.
+TEST(VirtualScreen, GlyphsEndAtTheFirstControlWherever) {
+  const std::string ends = "\a\b\n\r\x1b";
+  const std::string glyphs = std::string("\x01\t\x0c\x1a\x1c\x1f \x7f\x80\x87\x9b\xff", 12);
+  for (const bool escapeEnds : {false, true}) {
+    for (std::size_t size = 0; size <= 50; ++size) {
+      std::string text(size, 'g');
+      for (std::size_t i = 0; i < size; ++i) text[i] = glyphs[(i * 7 + size) % glyphs.size()];
+      EXPECT_EQ(VirtualScreen::GlyphsAtStart(text, escapeEnds), size) << size;
+      for (std::size_t at = 0; at < size; ++at) {
+        for (const char end : ends) {
+          std::string with = text;
+          with[at] = end;
+          if (at + 3 < size) with[at + 3] = '\r';  // a later end changes nothing
+          const bool stops = end != '\x1b' || escapeEnds;
+          const std::size_t expected = stops ? at : (at + 3 < size ? at + 3 : size);
+          EXPECT_EQ(VirtualScreen::GlyphsAtStart(with, escapeEnds), expected)
+              << "size " << size << ", " << int(end) << " at " << at
+              << (escapeEnds ? ", ESC ends" : "");
+        }
+      }
+    }
+  }
 }
 
 TEST(VirtualScreen, DirtyRowsTrackChanges) {
