@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "util/control_chars.h"
 #include "util/dates.h"
@@ -226,6 +227,7 @@ class NameIndex {
   NameIndex() {
     for (std::size_t i = 0; i < kNames; ++i) {
       Bucket& bucket = buckets_[Place(NameAt(i)[0], NameAt(i)[1])];
+      bucket.texts[bucket.count] = NameAt(i);
       bucket.names[bucket.count++] = static_cast<std::uint8_t>(i);
     }
   }
@@ -241,11 +243,16 @@ class NameIndex {
     const char* p = text.data();
     // A name has two characters at least: a sign in the last byte begins none.
     const std::size_t n = text.empty() ? 0 : text.size() - 1;
-    ForEachOfEither(p, n, '$', '@', [&](std::size_t at) {
+    // Every name's second character is a digit, an upper-case letter or one of ":;<=>?@".
+    ForEachOfEitherBefore(p, n, '$', '@', '0', 'Z', [&](std::size_t at) {
       const Bucket& bucket = buckets_[Place(p[at], p[at + 1])];
       for (std::size_t k = 0; k < bucket.count; ++k) {
-        const std::string_view name = NameAt(bucket.names[k]);
-        if (text.compare(at, name.size(), name) == 0) found.Add(bucket.names[k]);
+        const std::string_view name = bucket.texts[k];
+        // Both first characters are the bucket's; the rest is compared when it fits.
+        if (name.size() <= text.size() - at &&
+            std::memcmp(p + at + 2, name.data() + 2, name.size() - 2) == 0) {
+          found.Add(bucket.names[k]);
+        }
       }
     });
     return found;
@@ -258,6 +265,7 @@ class NameIndex {
   struct Bucket {
     std::uint8_t count = 0;
     std::array<std::uint8_t, kMostAlike> names{};
+    std::array<std::string_view, kMostAlike> texts{};
   };
   static std::size_t Place(char sign, char next) {
     return (sign == '@' ? 256u : 0u) + static_cast<unsigned char>(next);

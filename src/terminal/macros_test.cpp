@@ -1,5 +1,6 @@
 // The display language: texts in, the bytes the caller receives out.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -338,6 +339,14 @@ TEST(MacroNamesIn, FindsWhatASearchForEachNameFinds) {
       if (text.find(name) != std::string::npos) searched.push_back(name);
     }
     EXPECT_EQ(MacroNamesIn(text), searched);
+  }
+  // Each name is found on its own, at the start, at the end and after a block of sixteen.
+  for (std::string_view name : MacroNames()) {
+    for (const std::string& text : {std::string(name), "x" + std::string(name) + "x",
+                                    sixteen + std::string(name), std::string(name) + sixteen}) {
+      const std::vector<std::string_view> found = MacroNamesIn(text);
+      EXPECT_NE(std::find(found.begin(), found.end(), name), found.end()) << text;
+    }
   }
   // The search looks for the table's names and the text parameters.
   EXPECT_EQ(MacroNamesIn("$YES$NO$@X1F$2$"),

@@ -112,6 +112,18 @@ std::size_t ScanEither(const char* p, std::size_t n, char a, char b, Stop stop) 
       if (stop(at)) return at;
     }
   }
+  // The bytes after the last whole block: the block that ends with them, without the bytes
+  // already looked at.
+  if (i < n && n >= 16) {
+    const std::size_t last = n - 16;
+    const unsigned seen = static_cast<unsigned>(i - last);
+    for (unsigned marks = MatchMask16(p + last, a, b, a, b) >> seen << seen; marks != 0;
+         marks &= marks - 1) {
+      const std::size_t at = last + static_cast<std::size_t>(std::countr_zero(marks));
+      if (stop(at)) return at;
+    }
+    return n;
+  }
 #endif
   // The first byte in memory is the lowest of the word only on a little-endian machine.
   for (; std::endian::native == std::endian::little && i + 8 <= n; i += 8) {
@@ -135,6 +147,48 @@ void ForEachOfEither(const char* p, std::size_t n, char a, char b, F f) {
     f(at);
     return false;
   });
+}
+
+// Calls f with the place i of each byte of the n bytes at p that is a or b and is followed by a
+// byte from lo to hi, in order; the byte after the n is read too (p[n] must exist). A line full
+// of signs that begin nothing ("$ ", "@@", "$.") is passed over sixteen bytes at a time.
+template <class F>
+void ForEachOfEitherBefore(const char* p, std::size_t n, char a, char b, char lo, char hi, F f) {
+  const auto follows = [lo, hi](char c) {
+    return static_cast<unsigned char>(c - lo) <= static_cast<unsigned char>(hi - lo);
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i low = _mm_set1_epi8(lo);
+  const __m128i span = _mm_set1_epi8(static_cast<char>(hi - lo));
+  const auto marked = [&](std::size_t at) {
+    const unsigned signs = MatchMask16(p + at, a, b, a, b);
+    if (signs == 0) return 0u;
+    const __m128i next =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1)), low);
+    const unsigned inRange =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(next, span), next)));
+    return signs & inRange;
+  };
+  for (; i + 16 <= n; i += 16) {
+    for (unsigned marks = marked(i); marks != 0; marks &= marks - 1) {
+      f(i + static_cast<std::size_t>(std::countr_zero(marks)));
+    }
+  }
+  // The bytes after the last whole block: the block that ends with them, without the bytes
+  // already looked at.
+  if (i < n && n >= 16) {
+    const std::size_t last = n - 16;
+    const unsigned seen = static_cast<unsigned>(i - last);
+    for (unsigned marks = marked(last) >> seen << seen; marks != 0; marks &= marks - 1) {
+      f(last + static_cast<std::size_t>(std::countr_zero(marks)));
+    }
+    return;
+  }
+#endif
+  for (; i < n; ++i) {
+    if ((p[i] == a || p[i] == b) && follows(p[i + 1])) f(i);
+  }
 }
 
 // The place of the first byte of the n bytes at p that is a or b; n when there is none.

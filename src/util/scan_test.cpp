@@ -138,6 +138,34 @@ TEST(ForEachOfEither, FindsEverySignInOrder) {
   }
 }
 
+// Every sign followed by a byte of the range, in order: followers just inside and outside it,
+// signs in the first block, across its end, in the bytes after the last whole block; the byte
+// after the n counts as a follower.
+TEST(ForEachOfEitherBefore, FindsEverySignWhoseFollowerIsInTheRange) {
+  struct EachCase {
+    std::string text;
+    std::vector<std::size_t> expected;
+  };
+  const std::string sixteen = "abcdefghijklmnop";
+  const std::vector<EachCase> cases = {
+      {"$", {}},
+      {"$A", {0}},
+      {"$/$0@Z@[$$@@", {2, 4, 9, 10}},
+      {"$ @h $. @@X $5W$", {8, 9, 12}},
+      {sixteen.substr(0, 15) + "$A" + sixteen, {15}},
+      {sixteen + "$" + sixteen + "@B$$", {33}},
+      {sixteen + sixteen + "x@C$D", {33, 35}},
+      {sixteen + "$\xc0@\x1b$Y" + sixteen.substr(0, 11), {20}},
+  };
+  for (const EachCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::size_t> found;
+    ForEachOfEitherBefore(c.text.data(), c.text.size() - 1, '$', '@', '0', 'Z',
+                          [&](std::size_t at) { found.push_back(at); });
+    EXPECT_EQ(found, c.expected);
+  }
+}
+
 // A copy up to the first of four bytes: in the first block of sixteen, in a later one, in the
 // bytes after the last whole block, none at all, and a count that ends before the text does.
 // Nothing is written past the count given.
