@@ -1,6 +1,7 @@
 // ShowFile over arbitrary file contents, in each mode, with and without a help topic waiting.
 // Nobody answers the prompts: each wait runs the keyboard time-out out on a manual clock, so
-// the display always ends.
+// the display always ends. The file read one byte at a time leaves the same local screen and
+// the same state as the file read in runs and whole colour codes.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "terminal/serial_line.h"
 #include "terminal/terminal_state.h"
 #include "terminal/transfer_table.h"
+#include "terminal/virtual_screen.h"
 #include "util/clock.h"
 
 namespace {
@@ -54,18 +56,8 @@ const std::string& WorkFile() {
   return path;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
-  const std::uint8_t control = data[0];
-  {
-    std::FILE* f = std::fopen(WorkFile().c_str(), "wb");
-    if (!f) std::abort();
-    std::fwrite(data + 1, 1, size - 1, f);
-    std::fclose(f);
-  }
-
+// What a display leaves behind: the local screen's cells and cursor, and the state it read.
+std::string Shown(std::uint8_t control, bool byteByByte) {
   qg::ManualClock clock;
   qg::TerminalState state;
   state.ansiColor = (control & 1) != 0;
@@ -90,11 +82,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ClockWaiter waiter(clock);
   qg::Input input(display, fatal, files, flags, settings, transfer, clock, waiter);
   qg::DisplayFiles displayFiles(display, input, files, flags, settings);
+  displayFiles.ReadByteByByte(byteByByte);
 
   if ((control & 4) != 0) state.stackedAnswers = "TOPIC SUB";
   static constexpr qg::DisplayMode kModes[] = {qg::DisplayMode::Ordinary, qg::DisplayMode::Closing,
                                                qg::DisplayMode::Help};
   displayFiles.ShowFile(WorkFile(), kModes[(control >> 3) % 3]);
   if (state.currentLine.size() > 255) std::abort();
+  const qg::VirtualScreen& screen = console.Screen();
+  std::string shown = state.currentLine.str() + '\n' + std::to_string(state.lineCount) + ' ' +
+                      std::to_string(state.savedAttribute) + ' ' +
+                      std::to_string(screen.CursorColumn()) + ' ' +
+                      std::to_string(screen.CursorRow()) + '\n';
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    for (int col = 1; col <= qg::VirtualScreen::kColumns; ++col) {
+      const qg::Cell cell = screen.At(col, row);
+      shown += static_cast<char>(cell.ch);
+      shown += static_cast<char>(cell.attr);
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  {
+    std::FILE* f = std::fopen(WorkFile().c_str(), "wb");
+    if (!f) std::abort();
+    std::fwrite(data + 1, 1, size - 1, f);
+    std::fclose(f);
+  }
+  if (Shown(data[0], false) != Shown(data[0], true)) std::abort();
   return 0;
 }

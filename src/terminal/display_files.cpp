@@ -109,7 +109,7 @@ class DisplayFiles::Showing {
     // call ends: only the caller's line going stops it.
     while (!ended_ && (mode_ == DisplayMode::Closing || !flags_.logoffRequested)) {
       state_.currentColor.clear();  // a page pause here sends no colour back afterwards
-      if (AppendRunsAndCodes()) continue;
+      if (!owner_.byteByByte_ && AppendRunsAndCodes()) continue;
       int c = NextByte();
       if (c < 0 || c == kCtrlZ) {
         EndOfFile();

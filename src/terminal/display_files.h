@@ -62,6 +62,10 @@ class DisplayFiles {
   // The first existing candidate; empty when none exists.
   std::string ChooseFile(std::string_view name);
 
+  // Whether a display file is read one byte at a time, as its plain runs and colour codes read
+  // whole must read it (a yardstick for the faster reading; off unless asked for).
+  void ReadByteByByte(bool on) { byteByByte_ = on; }
+
  private:
   class Showing;
 
@@ -73,6 +77,7 @@ class DisplayFiles {
   FileLayer& files_;
   const DoorFlags& flags_;
   const InputSettings& settings_;
+  bool byteByByte_ = false;
 };
 
 }  // namespace qg

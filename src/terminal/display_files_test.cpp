@@ -302,14 +302,18 @@ TEST(ShowFile, ColourCodesAreConvertedAsTheirCharactersArrive) {
        E + "0m" + repeated(blue + "ab", 18) + "Fab" + repeated(blue + "ab", 18) +
            repeated(blue + "ab", 3) + "\r\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    FileRig r;
-    r.settings.pageLength = 0;
-    r.Write("SCREEN", c.contents);
-    r.state.ansiColor = c.ansiColor;
-    r.displayFiles.ShowFile("SCREEN", c.mode);
-    EXPECT_EQ(r.Caller(), c.expected);
+  // Read in runs and whole codes, and read a byte at a time: the same bytes.
+  for (const bool byteByByte : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (byteByByte ? ", byte by byte" : ""));
+      FileRig r;
+      r.displayFiles.ReadByteByByte(byteByByte);
+      r.settings.pageLength = 0;
+      r.Write("SCREEN", c.contents);
+      r.state.ansiColor = c.ansiColor;
+      r.displayFiles.ShowFile("SCREEN", c.mode);
+      EXPECT_EQ(r.Caller(), c.expected);
+    }
   }
 }
 
