@@ -22,9 +22,16 @@ void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
     screen_.WriteChar(static_cast<std::uint8_t>(bytes.front()));
     return;
   }
-  // Outside a sequence: a run of glyphs, then the control or ESC that ended it.
+  if (bytes == kCrLf && !inEscape_) {
+    screen_.WriteChar(kCr);
+    screen_.WriteChar(kLf);
+    return;
+  }
+  // Outside a sequence: a run of glyphs, then the control or ESC that ended it. A mark is met
+  // at the ESC it begins with; the marks before it were read inside a sequence.
   const std::size_t size = bytes.size();
   std::size_t at = 0;
+  std::size_t mark = 0;
   while (at < size) {
     if (inEscape_) {
       at += ContinueSequence(bytes.substr(at));
@@ -39,9 +46,12 @@ void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
     if (bytes[at] != kEsc) {
       screen_.WriteChar(static_cast<std::uint8_t>(bytes[at]));
       ++at;
-    } else if (const PenMark* mark = MarkAt(marks, at)) {
-      TakePen(mark->attribute);
-      at += mark->length;
+      continue;
+    }
+    while (mark < marks.size() && marks[mark].offset < at) ++mark;
+    if (mark < marks.size() && marks[mark].offset == at) {
+      TakePen(marks[mark].attribute);
+      at += marks[mark++].length;
     } else {
       const std::size_t whole = RunWholeSequence(bytes.substr(at));
       at += whole > 0 ? whole : 1;

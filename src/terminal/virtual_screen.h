@@ -176,7 +176,7 @@ inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
 
 // Only bytes below 0x20 can end glyphs: the text is looked at 16 bytes at a time for those (the
 // last 16 overlapping the ones before), and only they are looked up.
-inline std::size_t VirtualScreen::GlyphsAtStart(std::string_view bytes, bool escapeEnds) {
+[[gnu::always_inline]] inline std::size_t VirtualScreen::GlyphsAtStart(std::string_view bytes, bool escapeEnds) {
   const std::uint32_t ends = escapeEnds ? kControlAndEscapeBits : kControlBits;
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t n = bytes.size();
@@ -193,6 +193,18 @@ inline std::size_t VirtualScreen::GlyphsAtStart(std::string_view bytes, bool esc
     return k < 32 ? at + k : n;
   }
 #endif
+  if (n >= 8 && n <= 16) {
+    // The first and the last eight bytes, looked at for a byte below 0x20: only such a byte sets
+    // the high bit of its own (b - 0x20) & ~b, and a word without one has none set.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    std::uint64_t first;
+    std::uint64_t last;
+    std::memcpy(&first, p, 8);
+    std::memcpy(&last, p + n - 8, 8);
+    if (((((first - kOnes * 0x20) & ~first) | ((last - kOnes * 0x20) & ~last)) & kHighs) == 0)
+      return n;
+  }
   for (; i < n; ++i) {
     if (p[i] < 0x20 && (ends >> p[i] & 1) != 0) return i;
   }
