@@ -111,7 +111,7 @@ void Output::SendLineEnd() {
     if (!host_.LocalMode()) line_.SendText(kCrLf);
     // The CR empties the current line; the LF is kept as a text of its own.
     state_.currentLine.clear();
-    KeepCurrentLine(kCrLf.substr(1));
+    state_.currentLine += kLf;
     if (host_.DisplayOn()) console_.Write(kCrLf);
     return;
   }
