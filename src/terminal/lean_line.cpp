@@ -306,11 +306,16 @@ void LeanLine::PassAll(std::string_view text, PenMarks marks) {
     for (const char c : text) TakeByte(c);
     return;
   }
+  // The marks not yet met; those an open sequence read as its own are passed over.
+  const PenMark* mark = marks.data();
+  const PenMark* const marksEnd = mark + marks.size();
   for (std::size_t at = 0; at < text.size();) {
     if (reading_ == Reading::Text && text[at] == kEsc) {
-      if (const PenMark* mark = MarkAt(marks, at)) {
+      while (mark != marksEnd && mark->offset < at) ++mark;
+      if (mark != marksEnd && mark->offset == at) {
         wanted_ = kAttributePens[mark->attribute];  // held until something is drawn
         at += mark->length;
+        ++mark;
         continue;
       }
       if (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at)) continue;
