@@ -1,8 +1,9 @@
 // ConsoleDevice over arbitrary output: whatever the bytes, and however they are split between
 // writes, the cursor stays on the screen and inside the window, and the screen ends the same as
-// when every byte comes in a write of its own (sequences whole in a write are read in one step,
-// those cut between writes byte by byte). The door's own colour codes, marked with their
-// attributes, leave the same screen when the device takes the marks.
+// when every byte comes in a write of its own, in its cells and in the rows it leaves to draw
+// (sequences whole in a write are read in one step, those cut between writes byte by byte). The
+// door's own colour codes, marked with their attributes, leave the same screen when the device
+// takes the marks.
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,8 +29,10 @@ bool SameCursors(const qg::VirtualScreen& a, const qg::VirtualScreen& b) {
          a.Attribute() == b.Attribute();
 }
 
+// The cells, and the rows left for the renderer to draw.
 bool SameCells(const qg::VirtualScreen& a, const qg::VirtualScreen& b) {
   for (int row = 1; row <= a.Rows(); ++row) {
+    if (a.RowDirty(row) != b.RowDirty(row)) return false;
     for (int col = 1; col <= a.Columns(); ++col) {
       const qg::Cell x = a.At(col, row);
       const qg::Cell y = b.At(col, row);
@@ -50,14 +53,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int chunk = 1 + data[2] % 64;
   qg::VirtualScreen screen(rows);
   screen.SetWindow(top, bottom);
+  screen.ClearDirty();
   qg::ConsoleDevice device(screen);
   device.monochrome = (data[2] & 0x80) != 0;
   qg::VirtualScreen byteScreen(rows);
   byteScreen.SetWindow(top, bottom);
+  byteScreen.ClearDirty();
   qg::ConsoleDevice byteDevice(byteScreen);
   byteDevice.monochrome = device.monochrome;
   qg::VirtualScreen markedScreen(rows);
   markedScreen.SetWindow(top, bottom);
+  markedScreen.ClearDirty();
   qg::ConsoleDevice markedDevice(markedScreen);
   markedDevice.monochrome = device.monochrome;
   const fuzzing::MarkedCodes marked =
