@@ -176,6 +176,7 @@ class DisplayFiles::Showing {
       if (next == '@') {
         // A sign followed by a sign begins no code; the second is looked at in its turn.
         if (room < 1) break;
+        signOnLine_ = true;
         *out++ = '@';
         ++in;
         continue;
@@ -183,6 +184,7 @@ class DisplayFiles::Showing {
       if (next != 'X') {
         // "user@host", "@ $": both go on the line as they are.
         if (Looked(next) || room < 2) break;
+        signOnLine_ = true;
         out[0] = '@';
         out[1] = next;
         out += 2;
@@ -197,6 +199,9 @@ class DisplayFiles::Showing {
         after = After::TooLong;
         break;
       }
+    }
+    if (!signOnLine_ && std::memchr(first, '$', static_cast<std::size_t>(out - first)) != nullptr) {
+      signOnLine_ = true;
     }
     line_.append(first, static_cast<std::size_t>(out - first));
     const bool took = in != block + at_;
@@ -226,6 +231,7 @@ class DisplayFiles::Showing {
   void ClearLine() {
     line_.clear();
     markCount_ = 0;
+    signOnLine_ = false;
   }
 
   // The line ends in "@", "@X" or "@X" and one character: a colour code that the next
@@ -257,6 +263,7 @@ class DisplayFiles::Showing {
 
   void Append(char c) {
     line_ += c;
+    if (c == '$' || c == '@') signOnLine_ = true;
     std::size_t n = line_.size();
     if (n >= 4 && line_[n - 4] == '@' && line_[n - 3] == 'X') {
       const std::string_view escape = display_.ColorCodeText(std::string_view(line_).substr(n - 4));
@@ -298,7 +305,10 @@ class DisplayFiles::Showing {
 
   void Flush() {
     // A macro that replaced something moved the codes: the line's bytes are read again.
-    if (macrosOn_ && display_.ExpandMacros(line_)) markCount_ = 0;
+    // A line without "$" or "@" holds no macro: it is left as it is.
+    if (macrosOn_ && (signOnLine_ || line_.size() > kMaxText) && display_.ExpandMacros(line_)) {
+      markCount_ = 0;
+    }
     if (line_ == kNoMacros) {
       macrosOn_ = !macrosOn_;
     } else if (line_ == kHelpFile) {
@@ -364,6 +374,8 @@ class DisplayFiles::Showing {
   // The colour codes on the line, as long as they stay where they were put.
   std::array<PenMark, 32> marks_{};
   std::size_t markCount_ = 0;
+  // Whether a "$" or "@" may be on the line (never false while one is).
+  bool signOnLine_ = false;
   bool macrosOn_ = true;
   bool showing_ = true;
   bool ended_ = false;
