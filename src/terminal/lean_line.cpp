@@ -271,26 +271,6 @@ void LeanLine::Settle(std::string& out) {
   out.append(room.get(), Settle(room.get()));
 }
 
-// Runs between colour codes are short: up to sixteen bytes go in two pieces that overlap.
-void LeanLine::Put(std::string_view bytes) {
-  const char* from = bytes.data();
-  const std::size_t n = bytes.size();
-  if (n > 16) {
-    std::memcpy(out_, from, n);
-  } else if (n >= 8) {
-    std::memcpy(out_, from, 8);
-    std::memcpy(out_ + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(out_, from, 4);
-    std::memcpy(out_ + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    out_[0] = from[0];
-    out_[n / 2] = from[n / 2];
-    out_[n - 1] = from[n - 1];
-  }
-  out_ += n;
-}
-
 void LeanLine::PassAll(std::string_view text, PenMarks marks) {
   // One or two characters (a line's CR LF, a typed key's echo): one by one, as the reading
   // below takes them; no sequence is whole in so few.

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -131,5 +132,25 @@ class LeanLine {
   PenBits clearedPen_ = 0;  // the pen the clear blanked the screen with
   std::array<KeptCode, 1u << kKeptCodesBits> kept_{};
 };
+
+// Runs between colour codes are short: up to sixteen bytes go in two pieces that overlap.
+inline void LeanLine::Put(std::string_view bytes) {
+  const char* from = bytes.data();
+  const std::size_t n = bytes.size();
+  if (n > 16) {
+    std::memcpy(out_, from, n);
+  } else if (n >= 8) {
+    std::memcpy(out_, from, 8);
+    std::memcpy(out_ + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out_, from, 4);
+    std::memcpy(out_ + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    out_[0] = from[0];
+    out_[n / 2] = from[n / 2];
+    out_[n - 1] = from[n - 1];
+  }
+  out_ += n;
+}
 
 }  // namespace qg
