@@ -160,17 +160,18 @@ class DisplayFiles::Showing {
       in += run;
       out += run;
       if (in == end) break;
-      if (*in == kCr) {
-        ++in;
-        continue;
+      if (*in != '@') {
+        if (*in == kCr) {
+          ++in;
+          continue;
+        }
+        if (*in == kLf) {
+          ++in;
+          after = After::LineEnd;
+        }
+        break;  // the line feed, Ctrl-Z, or a plain byte with no room for it
       }
-      if (*in == kLf) {
-        ++in;
-        after = After::LineEnd;
-        break;
-      }
-      // Ctrl-Z, a plain byte with no room for it, or a sign.
-      if (*in != '@' || end - in < 2) break;
+      if (end - in < 2) break;
       const std::size_t room = static_cast<std::size_t>(full - out);
       const char next = in[1];
       if (next == '@') {

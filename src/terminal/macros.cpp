@@ -3,7 +3,6 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstring>
 
 #include "util/control_chars.h"
 #include "util/dates.h"
@@ -237,6 +236,14 @@ class NameIndex {
     return i < table.size() ? table[i].name : kTextParameters[i - table.size()];
   }
 
+  // Whether the text at p continues as name does from its place from on.
+  static bool SameFrom(const char* p, std::string_view name, std::size_t from) {
+    for (std::size_t i = from; i < name.size(); ++i) {
+      if (p[i] != name[i]) return false;
+    }
+    return true;
+  }
+
   // Every name that occurs in the text.
   NameSet Found(std::string_view text) const {
     NameSet found;
@@ -248,9 +255,9 @@ class NameIndex {
       const Bucket& bucket = buckets_[Place(p[at], p[at + 1])];
       for (std::size_t k = 0; k < bucket.count; ++k) {
         const std::string_view name = bucket.texts[k];
-        // Both first characters are the bucket's; the rest is compared when it fits.
-        if (name.size() <= text.size() - at &&
-            std::memcmp(p + at + 2, name.data() + 2, name.size() - 2) == 0) {
+        // Both first characters are the bucket's; the rest is compared when it fits (names are
+        // short, and most differ at their third character).
+        if (name.size() <= text.size() - at && SameFrom(p + at, name, 2)) {
           found.Add(bucket.names[k]);
         }
       }
