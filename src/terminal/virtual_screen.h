@@ -176,7 +176,8 @@ inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
 
 // Only bytes below 0x20 can end glyphs: the text is looked at 16 bytes at a time for those (the
 // last 16 overlapping the ones before), and only they are looked up.
-[[gnu::always_inline]] inline std::size_t VirtualScreen::GlyphsAtStart(std::string_view bytes, bool escapeEnds) {
+[[gnu::always_inline]] inline std::size_t VirtualScreen::GlyphsAtStart(std::string_view bytes,
+                                                                       bool escapeEnds) {
   const std::uint32_t ends = escapeEnds ? kControlAndEscapeBits : kControlBits;
   const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::size_t n = bytes.size();
