@@ -329,7 +329,7 @@ TEST(MacroNamesIn, FindsWhatASearchForEachNameFinds) {
       "$5.00 a month, $PRICE, user@host.com, 10$ or 20$, $5W$",
       sixteen.substr(0, 15) + "$NO$" + sixteen.substr(0, 14) + "@BPS@" + sixteen + "$RED",
       sixteen + "$" + sixteen + "@" + "$B$" + sixteen.substr(0, 13) + "@X",
-      std::string("\xdb$\xb0@\x1b[0m$YES$\0@CLS@\xff$", 23),
+      std::string("\xdb$\xb0@\x1b[0m$YES$\0@CLS@\xff$", 21),
       "@CLS@CLS@MORE@WAIT@@WAIT@",
   };
   for (const std::string& text : texts) {
