@@ -3,7 +3,8 @@
 // when every byte comes in a write of its own, in its cells and in the rows it leaves to draw
 // (sequences whole in a write are read in one step, those cut between writes byte by byte). The
 // door's own colour codes, marked with their attributes, leave the same screen when the device
-// takes the marks.
+// takes the marks. A screen that keeps no cells, given the same writes, ends every write with
+// the same cursor, attribute, window and bells as one that keeps them, and its cells read blank.
 
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +43,23 @@ bool SameCells(const qg::VirtualScreen& a, const qg::VirtualScreen& b) {
   return true;
 }
 
+// What the door reads back from a screen: all of it the same with cells kept and without.
+bool SameReadings(const qg::VirtualScreen& a, const qg::VirtualScreen& b) {
+  return SameCursors(a, b) && a.CursorRow() == b.CursorRow() &&
+         a.CursorParked() == b.CursorParked() && a.WindowTop() == b.WindowTop() &&
+         a.WindowBottom() == b.WindowBottom() && a.Rows() == b.Rows();
+}
+
+bool AllBlank(const qg::VirtualScreen& screen) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    for (int col = 1; col <= screen.Columns(); ++col) {
+      const qg::Cell cell = screen.At(col, row);
+      if (cell.ch != ' ' || cell.attr != qg::VirtualScreen::kInitialAttribute) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,6 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   markedScreen.ClearDirty();
   qg::ConsoleDevice markedDevice(markedScreen);
   markedDevice.monochrome = device.monochrome;
+  // Cells dropped before the window is set, as the console drops them at its set-up.
+  qg::VirtualScreen bareScreen(rows);
+  bareScreen.DropCells();
+  bareScreen.SetWindow(top, bottom);
+  qg::ConsoleDevice bareDevice(bareScreen);
+  bareDevice.monochrome = device.monochrome;
+  qg::VirtualScreen bareMarkedScreen(rows);
+  bareMarkedScreen.DropCells();
+  bareMarkedScreen.SetWindow(top, bottom);
+  qg::ConsoleDevice bareMarkedDevice(bareMarkedScreen);
+  bareMarkedDevice.monochrome = device.monochrome;
   const fuzzing::MarkedCodes marked =
       fuzzing::WithMarkedCodes({reinterpret_cast<const char*>(data + 3), size - 3});
   std::string_view rest = marked.text;
@@ -74,6 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     device.Write(rest.substr(0, n));
     const std::size_t at = marked.text.size() - rest.size();
     markedDevice.Write(rest.substr(0, n), fuzzing::MarksWithin(marked.marks, at, n));
+    bareDevice.Write(rest.substr(0, n));
+    bareMarkedDevice.Write(rest.substr(0, n), fuzzing::MarksWithin(marked.marks, at, n));
     for (std::size_t i = 0; i < n; ++i) byteDevice.Write(rest.substr(i, 1));
     rest.remove_prefix(n);
     CheckCursor(screen);
@@ -82,7 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     if (!SameCursors(screen, markedScreen) || device.cursorMoved != markedDevice.cursorMoved)
       std::abort();
+    if (!SameReadings(screen, bareScreen) || device.cursorMoved != bareDevice.cursorMoved)
+      std::abort();
+    if (!SameReadings(screen, bareMarkedScreen) ||
+        device.cursorMoved != bareMarkedDevice.cursorMoved)
+      std::abort();
   }
+  const int bells = screen.TakeBells();
+  if (bells != bareScreen.TakeBells() || bells != bareMarkedScreen.TakeBells()) std::abort();
+  if (!AllBlank(bareScreen) || !AllBlank(bareMarkedScreen)) std::abort();
   if (!SameCells(screen, byteScreen) || !SameCells(screen, markedScreen)) std::abort();
   return 0;
 }

@@ -65,7 +65,7 @@ std::string Shown(std::uint8_t control, bool byteByByte) {
   lineSettings.localCall = true;
   qg::SerialLine line(lineSettings);
   qg::Console console(clock);
-  console.InitConsole(qg::ConsoleOptions{});
+  console.InitConsole(qg::ConsoleOptions::HeadlessKeepingCells());
   LocalCallHost host;
   qg::SysopHooks sysop;
   qg::Output output(state, line, console, host, sysop);

@@ -92,6 +92,7 @@ DoorLayer::~DoorLayer() = default;
 void DoorLayer::InitDoorLayer() {
   ConsoleOptions console = ConsoleOptions::FromEnvironment(LocalTerminalFd());
   console.terminalType = options_.terminalType;
+  console.keepCells = options_.keepLocalCells;
   console_.InitConsole(console);
   files_.ReadEnvironment();
 

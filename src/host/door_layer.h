@@ -58,6 +58,8 @@ struct DoorOptions {
   int localTerminal = kStandardInput;
   // The local terminal's type; empty: $TERM.
   std::string terminalType;
+  // Whether the local screen keeps its cells without a terminal (for a look at them).
+  bool keepLocalCells = false;
   // The descriptors COMDEV=stdio stands for.
   int stdioIn = 0;
   int stdioOut = 1;

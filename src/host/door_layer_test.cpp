@@ -62,6 +62,7 @@ class DoorStart : public ::testing::Test {
     board.Write(skip);
     DoorOptions options;
     options.localTerminal = -1;
+    options.keepLocalCells = true;
     options.installSignals = false;
     options.lineDevice = std::make_unique<FakeLineDevice>(line);
     options.waiter = &waiter;
@@ -246,6 +247,7 @@ TEST_F(DoorStart, AShownTextReachesTheCallerBeforeTheDoorSleepsEvenWhileOutputIs
     WatchingClock watching(clock, *line);
     DoorOptions options;
     options.localTerminal = -1;
+    options.keepLocalCells = true;
     options.installSignals = false;
     options.lineDevice = std::make_unique<FakeLineDevice>(line);
     options.waiter = &waiter;

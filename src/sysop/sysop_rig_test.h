@@ -51,6 +51,7 @@ class SysopCall {
     board.Write();
     DoorOptions options;
     options.localTerminal = -1;
+    options.keepLocalCells = true;
     options.installSignals = false;
     options.lineDevice = std::make_unique<inputrig::ScriptedLineDevice>(traffic);
     options.waiter = &waiter;

@@ -50,6 +50,7 @@ void Console::InitConsole(const ConsoleOptions& options) {
   if (options.terminalFd >= 0 && renderer_.Open(options.terminalFd, options.terminalType)) {
     keyboard_ = LocalKeyboard(options.terminalFd);
   }
+  if (!renderer_.Active() && !options.keepCells) screen_.DropCells();
 }
 
 void Console::Start() {

@@ -20,9 +20,18 @@ struct ConsoleOptions {
   std::string ovcrt;         // the environment's OVCRT
   int terminalFd = -1;       // the door's own terminal (read and written); -1: headless
   std::string terminalType;  // the terminal's type; empty: $TERM
+  // Without a terminal the local screen keeps no cells (nothing would draw them), unless asked
+  // to here: for a look at what the screen would show.
+  bool keepCells = false;
 
   // PCB and OVCRT from the environment, with the given terminal.
   static ConsoleOptions FromEnvironment(int terminalFd);
+  // No terminal, and the cells kept all the same.
+  static ConsoleOptions HeadlessKeepingCells() {
+    ConsoleOptions options;
+    options.keepCells = true;
+    return options;
+  }
 };
 
 class Console {

@@ -27,6 +27,10 @@ void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
     screen_.WriteChar(kLf);
     return;
   }
+  if (!screen_.KeepsCells()) {
+    WriteWithoutCells(bytes, marks);
+    return;
+  }
   // Outside a sequence: a run of glyphs, then the control or ESC that ended it. A mark is met
   // at the ESC it begins with; the marks before it were read inside a sequence.
   const std::size_t size = bytes.size();
@@ -53,11 +57,50 @@ void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
       TakePen(marks[mark].attribute);
       at += marks[mark++].length;
     } else {
-      const std::size_t whole = RunWholeSequence(bytes.substr(at));
-      at += whole > 0 ? whole : 1;
-      if (whole == 0) StartSequence();
+      at += RunControlOrSequence(bytes.substr(at));
     }
   }
+}
+
+// Without cells a glyph only moves the cursor, and a marked colour code only sets the pen, which
+// nothing reads before the next control or unmarked sequence: the glyphs up to one of those are
+// moved over at once, and of the marks among them only the last one's pen is taken.
+void ConsoleDevice::WriteWithoutCells(std::string_view bytes, PenMarks marks) {
+  const std::size_t size = bytes.size();
+  std::size_t at = 0;
+  std::size_t mark = 0;
+  while (at < size) {
+    if (inEscape_) {
+      at += ContinueSequence(bytes.substr(at));
+      continue;
+    }
+    std::size_t glyphs = 0;
+    const PenMark* pen = nullptr;
+    for (;;) {
+      const std::size_t run = VirtualScreen::GlyphsAtStart(bytes.substr(at), true);
+      glyphs += run;
+      at += run;
+      if (at == size || bytes[at] != kEsc) break;
+      while (mark < marks.size() && marks[mark].offset < at) ++mark;
+      if (mark == marks.size() || marks[mark].offset != at) break;
+      pen = &marks[mark++];
+      at += pen->length;
+    }
+    if (pen != nullptr) TakePen(pen->attribute);
+    if (glyphs > 0) screen_.MoveOverGlyphs(glyphs);
+    if (at < size) at += RunControlOrSequence(bytes.substr(at));
+  }
+}
+
+std::size_t ConsoleDevice::RunControlOrSequence(std::string_view bytes) {
+  if (bytes.front() != kEsc) {
+    screen_.WriteChar(static_cast<std::uint8_t>(bytes.front()));
+    return 1;
+  }
+  const std::size_t whole = RunWholeSequence(bytes);
+  if (whole > 0) return whole;
+  StartSequence();
+  return 1;
 }
 
 // A sequence of ESC, "[", digits and ";" and a letter, whole in the bytes, runs in one step

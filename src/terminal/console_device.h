@@ -36,6 +36,10 @@ class ConsoleDevice {
   bool monochrome = false;
 
  private:
+  // Write for a screen that keeps no cells.
+  void WriteWithoutCells(std::string_view bytes, PenMarks marks);
+  // Runs the control or the unmarked sequence at the start of bytes; how many bytes it used.
+  std::size_t RunControlOrSequence(std::string_view bytes);
   // Runs a sequence read whole from bytes (which begin with ESC); its length, 0 when it is not
   // read whole.
   std::size_t RunWholeSequence(std::string_view bytes);

@@ -72,6 +72,26 @@ TEST(ConsoleHeadless, ScreenStillAnswersWithoutTerminal) {
   EXPECT_EQ(console.CursorRow(), 3);
 }
 
+// Without a terminal nothing draws the cells, and none are kept unless a look at them is
+// asked for; the cursor and the attribute are kept either way.
+TEST(ConsoleHeadless, KeepsCellsOnlyWhenAsked) {
+  const std::string blank(VirtualScreen::kColumns, ' ');
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    ManualClock clock;
+    Console console(clock);
+    console.InitConsole(keep ? ConsoleOptions::HeadlessKeepingCells() : ConsoleOptions{});
+    EXPECT_TRUE(console.Headless());
+    EXPECT_EQ(console.Screen().KeepsCells(), keep);
+    console.Write("\x1b[1;33mHello\r\nWorld");
+    EXPECT_EQ(console.CursorColumn(), 6);
+    EXPECT_EQ(console.CursorRow(), 2);
+    EXPECT_EQ(console.TextAttribute(), 0x0E);
+    EXPECT_EQ(console.Screen().RowText(1), keep ? "Hello" + blank.substr(5) : blank);
+    EXPECT_EQ(console.Screen().At(1, 2).attr, keep ? 0x0E : VirtualScreen::kInitialAttribute);
+  }
+}
+
 TEST(ConsoleHeadless, PipeIsNoTerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

@@ -65,7 +65,7 @@ struct FileRig {
         input(display, fatal, files, flags, settings, transfer, clock, waiter),
         displayFiles(display, input, files, flags, settings) {
     line.OpenPort();
-    console.InitConsole(ConsoleOptions{});
+    console.InitConsole(ConsoleOptions::HeadlessKeepingCells());
     host.line = &line;
     host.flags = &flags;
     settings.keyboardTimeoutMinutes = 5;  // a script that runs dry ends the call

@@ -23,6 +23,29 @@ VirtualScreen::VirtualScreen(int rows)
   for (int row = 0; row < rows_; ++row) rowOrder_[static_cast<std::size_t>(row)] = row;
 }
 
+// One blank row stands for every row: reads find blanks, and nothing writes cells any more.
+void VirtualScreen::DropCells() {
+  keepCells_ = false;
+  chars_.assign(kColumns, kBlank.ch);
+  chars_.shrink_to_fit();
+  attrs_.assign(kColumns, kBlank.attr);
+  attrs_.shrink_to_fit();
+  std::fill(rowOrder_.begin(), rowOrder_.end(), 0);
+}
+
+// Each wrap is a line feed: down a row, or at the window's bottom a scroll that leaves the
+// cursor where it is.
+void VirtualScreen::MoveOverGlyphs(std::size_t n) {
+  Unpark();
+  const std::size_t end = static_cast<std::size_t>(cursorCol_ - 1) + n;
+  cursorCol_ = static_cast<int>(end % kColumns) + 1;
+  const std::size_t feeds = end / kColumns;
+  if (feeds > 0 && cursorRow_ < bottom_) {
+    cursorRow_ = static_cast<int>(
+        std::min(static_cast<std::size_t>(cursorRow_) + feeds, static_cast<std::size_t>(bottom_)));
+  }
+}
+
 void VirtualScreen::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t glyphs = GlyphsAtStart(bytes, false);
@@ -84,7 +107,7 @@ void VirtualScreen::LineFeed() {
   if (cursorRow_ < bottom_) {
     ++cursorRow_;
     anyDirty_ = true;
-  } else {
+  } else if (keepCells_) {
     ScrollWindowUp();
   }
 }
@@ -108,6 +131,7 @@ void VirtualScreen::ScrollWindowUp() {
 }
 
 void VirtualScreen::FillRow(int row, int fromCol) {
+  if (!keepCells_) return;
   const std::size_t at = CellIndex(fromCol, row);
   const auto n = static_cast<std::size_t>(kColumns - fromCol + 1);
   std::memset(&chars_[at], ' ', n);

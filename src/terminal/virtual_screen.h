@@ -31,6 +31,13 @@ class VirtualScreen {
   // cursor at the top left.
   explicit VirtualScreen(int rows = 25);
 
+  // From here on no cell is kept: output only moves the cursor (wrapping and scrolling as with
+  // cells), and every cell reads as a blank grey one. Without a terminal to draw on, the door
+  // reads back only the cursor, the attribute and the window, and a large display costs the
+  // cells' writes for nothing. Rows are no longer marked dirty; bells are still counted.
+  void DropCells();
+  bool KeepsCells() const { return keepCells_; }
+
   // Plain text at the cursor in the current attribute: CR to column 1, LF one row down, BS one
   // column left (not past column 1), BEL rings without a cell; every other byte is a glyph.
   // Writing in the last column wraps to the next row; moving below the window scrolls it.
@@ -41,6 +48,8 @@ class VirtualScreen {
   // How many bytes at the start of bytes are glyphs for Write; with escapeEnds, an ESC ends the
   // glyphs too (the text device reads the sequence it starts).
   static std::size_t GlyphsAtStart(std::string_view bytes, bool escapeEnds);
+  // On a screen without cells: the cursor moved over n glyphs, as their writing would move it.
+  void MoveOverGlyphs(std::size_t n);
 
   // 1-based, relative to the window.
   int CursorColumn() const { return cursorCol_; }
@@ -137,6 +146,7 @@ class VirtualScreen {
   std::vector<std::uint8_t> dirty_;
   bool anyDirty_ = true;
   bool windowMarked_ = false;  // every row of the window is marked dirty
+  bool keepCells_ = true;
   int top_ = 1;
   int bottom_;
   int cursorCol_ = 1;
@@ -216,6 +226,14 @@ inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
 // written here; one that reaches the row's end, or comes while the cursor is parked, row piece
 // by row piece.
 inline void VirtualScreen::WriteGlyphs(std::string_view glyphs) {
+  if (!keepCells_) {
+    if (parked_ || glyphs.size() >= static_cast<std::size_t>(kColumns - cursorCol_ + 1)) {
+      MoveOverGlyphs(glyphs.size());
+    } else {
+      cursorCol_ += static_cast<int>(glyphs.size());
+    }
+    return;
+  }
   if (parked_ || glyphs.size() >= static_cast<std::size_t>(kColumns - cursorCol_ + 1)) {
     WriteGlyphsAcrossRows(glyphs);
     return;

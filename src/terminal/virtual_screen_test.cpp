@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -232,6 +234,101 @@ TEST(VirtualScreen, DirtyRowsTrackChanges) {
   EXPECT_TRUE(screen.AnyDirty());
   EXPECT_FALSE(screen.RowDirty(3));
 }
+
+// A screen that keeps no cells moves its cursor as one that keeps them does, for every way the
+// door moves it: glyphs that wrap and scroll, controls, a parked cursor, windows and clears.
+struct BareCase {
+  const char* name;
+  int rows;
+  std::vector<std::function<void(VirtualScreen&)>> steps;
+  int col;  // where the cursor ends, in the window
+  int row;
+};
+
+auto Text(std::string text) {
+  return [text](VirtualScreen& s) { s.Write(text); };
+}
+auto Glyphs(std::string glyphs) {
+  return [glyphs](VirtualScreen& s) { s.WriteGlyphs(glyphs); };
+}
+auto Window(int top, int bottom) {
+  return [=](VirtualScreen& s) { s.SetWindow(top, bottom); };
+}
+auto Goto(int col, int row) {
+  return [=](VirtualScreen& s) { s.GotoXY(col, row); };
+}
+auto Park() {
+  return [](VirtualScreen& s) { s.ParkCursor(); };
+}
+auto Colour(std::uint8_t attr) {
+  return [=](VirtualScreen& s) { s.SetAttribute(attr); };
+}
+auto ClearAll() {
+  return [](VirtualScreen& s) { s.ClearWindow(); };
+}
+auto ClearLine() {
+  return [](VirtualScreen& s) { s.ClearToEol(); };
+}
+
+const std::vector<BareCase> kBareCases = {
+    {"GlyphsUpToTheRowsEnd", 5, {Glyphs("abc"), Glyphs(std::string(76, 'x'))}, 80, 1},
+    {"GlyphsToTheRowsEndWrap", 5, {Glyphs("abc"), Glyphs(std::string(77, 'x'))}, 1, 2},
+    {"ALongRunWrapsRowByRow", 5, {Goto(7, 1), Glyphs(std::string(250, 'x'))}, 17, 4},
+    {"ALongRunScrollsAtTheBottom", 5, {Goto(7, 4), Glyphs(std::string(250, 'x'))}, 17, 5},
+    {"LinesScrollTheWindow", 25, {Window(3, 6), Text("a\r\nb\r\nc\r\nd\r\ne\r\nf")}, 2, 4},
+    {"ControlsMoveTheCursor", 5, {Text("abcd\b\b\ae\rf\ng")}, 3, 2},
+    {"RunsBetweenColours",
+     5,
+     {Glyphs("ab"), Colour(0x1E), Glyphs("cd"), Colour(0x2F), Glyphs("e")},
+     6,
+     1},
+    {"AParkedCursorWritesAtTheBottomRow",
+     25,
+     {Window(2, 10), Goto(5, 3), Park(), Glyphs("ab")},
+     3,
+     9},
+    {"AParkedCursorFeedsFromTheBottomRow", 25, {Window(2, 10), Park(), Text("\n")}, 1, 9},
+    {"AParkedLongRunScrolls", 25, {Park(), Glyphs(std::string(81, 'y'))}, 2, 25},
+    {"AClearGoesHome", 5, {Text("abc\r\ndef"), ClearAll()}, 1, 1},
+    {"AClearToTheLinesEndStays", 5, {Goto(40, 3), ClearLine(), Glyphs("z")}, 41, 3},
+    {"ParkedThenClearedToTheLinesEnd", 5, {Park(), ClearLine()}, 1, 5},
+    {"AWindowMovesTheCursorHome", 25, {Goto(30, 20), Window(10, 12)}, 1, 1},
+    {"APlaceOutsideTheWindowIsIgnored", 25, {Window(10, 12), Goto(5, 2), Goto(9, 4)}, 5, 2},
+};
+
+class VirtualScreenBare : public testing::TestWithParam<BareCase> {};
+
+TEST_P(VirtualScreenBare, MovesTheCursorAsTheCellsWould) {
+  const BareCase& c = GetParam();
+  VirtualScreen kept(c.rows);
+  VirtualScreen bare(c.rows);
+  bare.DropCells();
+  EXPECT_TRUE(kept.KeepsCells());
+  EXPECT_FALSE(bare.KeepsCells());
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    c.steps[i](kept);
+    c.steps[i](bare);
+    EXPECT_EQ(bare.CursorColumn(), kept.CursorColumn());
+    EXPECT_EQ(bare.CursorRow(), kept.CursorRow());
+    EXPECT_EQ(bare.AbsoluteCursorRow(), kept.AbsoluteCursorRow());
+    EXPECT_EQ(bare.CursorParked(), kept.CursorParked());
+    EXPECT_EQ(bare.Attribute(), kept.Attribute());
+    EXPECT_EQ(bare.WindowTop(), kept.WindowTop());
+    EXPECT_EQ(bare.WindowBottom(), kept.WindowBottom());
+  }
+  EXPECT_EQ(kept.CursorColumn(), c.col);
+  EXPECT_EQ(kept.CursorRow(), c.row);
+  EXPECT_EQ(bare.TakeBells(), kept.TakeBells());
+  for (int row = 1; row <= bare.Rows(); ++row) {
+    EXPECT_EQ(bare.RowText(row), std::string(VirtualScreen::kColumns, ' ')) << row;
+    for (int col = 1; col <= VirtualScreen::kColumns; ++col) {
+      EXPECT_EQ(bare.At(col, row).attr, VirtualScreen::kInitialAttribute) << col << "," << row;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, VirtualScreenBare, testing::ValuesIn(kBareCases), test::CaseName());
 
 }  // namespace
 }  // namespace qg

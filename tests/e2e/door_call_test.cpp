@@ -95,6 +95,7 @@ TEST_F(DoorCall, ARemoteCallOnAPseudoTerminal) {
   board.env.Set("COMDEV", caller.SlaveName());
   DoorOptions options;
   options.localTerminal = -1;
+  options.keepLocalCells = true;
   auto door = std::make_unique<DoorLayer>(std::vector<std::string>{"NONE", "C:\\PCB"}, RealClock(),
                                           std::move(options));
   door->InitDoorLayer();

@@ -100,7 +100,7 @@ struct DisplayRig {
         display(output, params, source, clock) {
     lineState->serialTty = false;
     line.OpenPort();
-    console.InitConsole(ConsoleOptions{});
+    console.InitConsole(ConsoleOptions::HeadlessKeepingCells());
   }
 
   // What the caller received since the last call.

@@ -281,7 +281,7 @@ struct InputRig {
         waiter(clock, traffic),
         input(display, fatal, files, flags, settings, transfer, clock, waiter) {
     line.OpenPort();
-    console.InitConsole(ConsoleOptions{});
+    console.InitConsole(ConsoleOptions::HeadlessKeepingCells());
     host.line = &line;
     host.flags = &flags;
   }
