@@ -27,7 +27,8 @@ void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
     screen_.WriteChar(kLf);
     return;
   }
-  if (!screen_.KeepsCells()) {
+  // Without marks a run of glyphs is already met at once.
+  if (!marks.empty() && !screen_.KeepsCells()) {
     WriteWithoutCells(bytes, marks);
     return;
   }

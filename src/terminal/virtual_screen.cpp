@@ -35,7 +35,7 @@ void VirtualScreen::DropCells() {
 
 // Each wrap is a line feed: down a row, or at the window's bottom a scroll that leaves the
 // cursor where it is.
-void VirtualScreen::MoveOverGlyphs(std::size_t n) {
+void VirtualScreen::MoveOverGlyphsAcrossRows(std::size_t n) {
   Unpark();
   const std::size_t end = static_cast<std::size_t>(cursorCol_ - 1) + n;
   cursorCol_ = static_cast<int>(end % kColumns) + 1;

@@ -125,6 +125,7 @@ class VirtualScreen {
   }
 #endif
   void WriteGlyphsAcrossRows(std::string_view glyphs);
+  void MoveOverGlyphsAcrossRows(std::size_t n);
   // The cells of glyphs from chars and attrs on.
   void PutCells(std::uint8_t* chars, std::uint8_t* attrs, std::string_view glyphs) const;
   void Unpark();
@@ -227,11 +228,7 @@ inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
 // by row piece.
 inline void VirtualScreen::WriteGlyphs(std::string_view glyphs) {
   if (!keepCells_) {
-    if (parked_ || glyphs.size() >= static_cast<std::size_t>(kColumns - cursorCol_ + 1)) {
-      MoveOverGlyphs(glyphs.size());
-    } else {
-      cursorCol_ += static_cast<int>(glyphs.size());
-    }
+    MoveOverGlyphs(glyphs.size());
     return;
   }
   if (parked_ || glyphs.size() >= static_cast<std::size_t>(kColumns - cursorCol_ + 1)) {
@@ -242,6 +239,15 @@ inline void VirtualScreen::WriteGlyphs(std::string_view glyphs) {
   PutCells(&chars_[at], &attrs_[at], glyphs);
   MarkRow(cursorRow_);
   cursorCol_ += static_cast<int>(glyphs.size());
+}
+
+// Most pieces end before the row does: they only move the column.
+inline void VirtualScreen::MoveOverGlyphs(std::size_t n) {
+  if (parked_ || n >= static_cast<std::size_t>(kColumns - cursorCol_ + 1)) {
+    MoveOverGlyphsAcrossRows(n);
+    return;
+  }
+  cursorCol_ += static_cast<int>(n);
 }
 
 }  // namespace qg
