@@ -10,6 +10,10 @@
 #include "terminal/plain_sequence.h"
 #include "util/control_chars.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qg {
 
 namespace {
@@ -64,7 +68,7 @@ std::size_t FirstLookedAt(const char* p, std::uint64_t maybe) {
 }
 
 // How many bytes from the start of text are characters to draw, eight bytes at a time.
-std::size_t DrawnRun(std::string_view text) {
+std::size_t DrawnWords(std::string_view text) {
   const char* p = text.data();
   const std::size_t n = text.size();
   std::size_t i = 0;
@@ -83,6 +87,35 @@ std::size_t DrawnRun(std::string_view text) {
   const std::size_t from = n - 8;
   const std::uint64_t known = ~std::uint64_t{0} << (8 * (i - from));
   return from + FirstLookedAt(p + from, MaybeLookedAt(WordAt(p + from)) & known);
+}
+
+#if defined(__SSE2__)
+// The bytes of the sixteen at p below 0x20 or from 0x80 to 0x9F (those with neither 0x20 nor
+// 0x40, as MaybeLookedAt finds them): bit i for byte i.
+unsigned MaybeLookedAt16(const char* p) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i middle = _mm_and_si128(x, _mm_set1_epi8(0x60));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(middle, _mm_setzero_si128())));
+}
+#endif
+
+// How many of the n bytes at p are characters to draw. The bytes after them, up to readable
+// (at least n) from p, may be read: a run between two colour codes is most often judged in one
+// block of sixteen.
+std::size_t DrawnRun(const char* p, std::size_t n, std::size_t readable) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i < n && i + 16 <= readable; i += 16) {
+    unsigned maybe = MaybeLookedAt16(p + i);
+    if (n - i < 16) maybe &= (1u << (n - i)) - 1;
+    for (; maybe != 0; maybe &= maybe - 1) {
+      const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(maybe));
+      if (kLookedAt[static_cast<unsigned char>(p[k])]) return k;
+    }
+  }
+  if (i >= n) return n;
+#endif
+  return i + DrawnWords(std::string_view(p + i, n - i));
 }
 
 bool IsFinal(char c) {
@@ -286,31 +319,38 @@ void LeanLine::PassAll(std::string_view text, PenMarks marks) {
     for (const char c : text) TakeByte(c);
     return;
   }
-  // The marks not yet met; those an open sequence read as its own are passed over.
+  // The text goes from mark to mark: the bytes before the next mark hold no colour code of the
+  // door's, only what a display file may hold (its own escapes and controls), and a mark met
+  // with no sequence open is taken as its pen without a look at its bytes.
+  const char* const p = text.data();
+  const std::size_t n = text.size();
   const PenMark* mark = marks.data();
   const PenMark* const marksEnd = mark + marks.size();
-  for (std::size_t at = 0; at < text.size();) {
-    if (reading_ == Reading::Text && text[at] == kEsc) {
-      while (mark != marksEnd && mark->offset < at) ++mark;
-      if (mark != marksEnd && mark->offset == at) {
-        wanted_ = kAttributePens[mark->attribute];  // held until something is drawn
-        at += mark->length;
-        ++mark;
-        continue;
-      }
-      if (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at)) continue;
-    } else if (reading_ == Reading::Text) {
-      const std::size_t run = DrawnRun(text.substr(at));
-      if (run > 0) {
-        // Characters drawn one after the other: the pen goes out once, before the first.
-        SendPen();
-        Put(text.substr(at, run));
-        cleared_ = false;
-        at += run;
-        continue;
-      }
+  for (std::size_t at = 0; at < n;) {
+    if (reading_ != Reading::Text) {
+      TakeByte(p[at++]);
+      continue;
     }
-    TakeByte(text[at++]);
+    // The marks an open sequence read as its own are passed over.
+    while (mark != marksEnd && mark->offset < at) ++mark;
+    const std::size_t stop = mark != marksEnd ? mark->offset : n;
+    const std::size_t run = DrawnRun(p + at, stop - at, n - at);
+    if (run > 0) {
+      // Characters drawn one after the other: the pen goes out once, before the first.
+      SendPen();
+      PutRun(p + at, run, n - at);
+      cleared_ = false;
+      at += run;
+    }
+    if (at == stop) {
+      if (stop == n) return;
+      wanted_ = kAttributePens[mark->attribute];  // held until something is drawn
+      at += mark->length;
+      ++mark;
+      continue;
+    }
+    if (p[at] == kEsc && (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at))) continue;
+    TakeByte(p[at++]);
   }
 }
 
@@ -511,20 +551,10 @@ bool LeanLine::RepeatsTheClear() const {
   return cleared_ && wanted_ != 0 && wanted_ == clearedPen_;
 }
 
-// Brings the caller's pen to the one the door has set, when it is not there. ANSI art goes
-// between a few colours again and again: the code from one pen to another is made once and
-// kept.
-void LeanLine::SendNewPen() {
-  const std::uint32_t key = static_cast<std::uint32_t>(sent_) << 16 | wanted_;
-  KeptCode& kept = kept_[(key * 0x9E3779B1u) >> (32 - kKeptCodesBits)];
-  if (kept.key != key) {
-    kept.key = key;
-    kept.length =
-        static_cast<std::uint8_t>(WriteColourCode(OptionalPen(sent_), PenOf(wanted_), kept.code));
-  }
-  std::memcpy(out_, kept.code, kCodeRoom);  // a fixed size copies fastest
-  out_ += kept.length;
-  sent_ = wanted_;
+void LeanLine::MakeKeptCode(KeptCode& kept, std::uint32_t key) {
+  kept.key = key;
+  kept.length =
+      static_cast<std::uint8_t>(WriteColourCode(OptionalPen(sent_), PenOf(wanted_), kept.code));
 }
 
 void LeanLine::Unknown() {

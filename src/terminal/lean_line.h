@@ -114,6 +114,7 @@ class LeanLine {
   void Unknown();
   void Put(char c) { *out_++ = c; }
   void Put(std::string_view bytes);
+  void PutRun(const char* from, std::size_t n, std::size_t readable);
 
   // A code made from one pen to another, by the two pens.
   struct KeptCode {
@@ -122,6 +123,7 @@ class LeanLine {
     char code[kCodeRoom];  // copied whole, as far as length is the code
   };
   static constexpr unsigned kKeptCodesBits = 6;
+  void MakeKeptCode(KeptCode& kept, std::uint32_t key);
 
   Reading reading_ = Reading::Text;
   char* out_ = nullptr;     // where the next byte for the caller goes, while a text is passed
@@ -132,6 +134,19 @@ class LeanLine {
   PenBits clearedPen_ = 0;  // the pen the clear blanked the screen with
   std::array<KeptCode, 1u << kKeptCodesBits> kept_{};
 };
+
+// Brings the caller's pen to the one the door has set, when it is not there. ANSI art goes
+// between a few colours again and again: the code from one pen to another is made once and
+// kept.
+inline void LeanLine::SendNewPen() {
+  const std::uint32_t key = std::uint32_t{sent_} << 16 | wanted_;
+  KeptCode& kept = kept_[(key * 0x9E3779B1u) >> (32 - kKeptCodesBits)];
+  if (kept.key != key) [[unlikely]]
+    MakeKeptCode(kept, key);
+  std::memcpy(out_, kept.code, kCodeRoom);  // a fixed size copies fastest
+  out_ += kept.length;
+  sent_ = wanted_;
+}
 
 // Runs between colour codes are short: up to sixteen bytes go in two pieces that overlap.
 inline void LeanLine::Put(std::string_view bytes) {
@@ -151,6 +166,18 @@ inline void LeanLine::Put(std::string_view bytes) {
     out_[n - 1] = from[n - 1];
   }
   out_ += n;
+}
+
+// A run of n bytes at from, of which readable (at least n) may be read: a short run with as many
+// after it in the text goes as one block of sixteen. The bytes written past the run are within
+// the room, which holds more than sixteen for each byte of the text still to come.
+inline void LeanLine::PutRun(const char* from, std::size_t n, std::size_t readable) {
+  if (n <= 16 && readable >= 16) {
+    std::memcpy(out_, from, 16);
+    out_ += n;
+    return;
+  }
+  Put(std::string_view(from, n));
 }
 
 }  // namespace qg

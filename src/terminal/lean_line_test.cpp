@@ -162,6 +162,47 @@ TEST(LeanLineRuns, EndAtTheFirstByteLookedAtWhereverItStands) {
   }
 }
 
+// Between two marked codes the line looks only for what a display file may put there (its own
+// escapes and controls): a run ends at the next mark or at the first byte looked at before it,
+// wherever the two stand in the blocks the run is judged in, and with few or many bytes after.
+TEST(LeanLineMarks, ARunBetweenTwoMarksEndsAtTheMarkOrAtTheFirstByteLookedAt) {
+  const std::string lookedAt = std::string("\x1b\a\b\r\f\x90\x98\x9b\x9d\x9e\x9f", 11);
+  const std::string drawn = std::string("\x85\t\n\x80\x9a\x01\xdb\xb0\x7f", 9);
+  const std::string first(AttributeEscape(0x1F));
+  const std::string second(AttributeEscape(0x8C));
+  auto letters = [](std::size_t n) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i)
+      s += "ab\xdb"
+           "cdefgh"[i % 9];
+    return s;
+  };
+  for (const char stop : lookedAt + drawn) {
+    for (std::size_t before = 0; before <= 19; ++before) {
+      for (const std::size_t between : {0, 1, 6, 17}) {
+        for (const std::size_t after : {0, 1, 15, 16}) {
+          const std::string head = first + letters(before) + stop + letters(between);
+          const std::string text = head + second + std::string(after, 'z');
+          const PenMark marks[] = {{0, static_cast<std::uint8_t>(first.size()), 0x1F},
+                                   {static_cast<std::uint16_t>(head.size()),
+                                    static_cast<std::uint8_t>(second.size()), 0x8C}};
+          LeanLine marked;
+          std::string markedOut;
+          marked.Pass(text, marks, markedOut);
+          marked.Pass("\x1b[0;1mz", markedOut);  // and what follows knows the same pen
+          LeanLine bytes;
+          std::string bytesOut;
+          for (const char c : text) bytes.Pass(std::string_view(&c, 1), bytesOut);
+          bytes.Pass("\x1b[0;1mz", bytesOut);
+          ASSERT_EQ(markedOut, bytesOut)
+              << "byte " << int(static_cast<unsigned char>(stop)) << " after " << before << ", "
+              << between << " before the mark, " << after << " after it";
+        }
+      }
+    }
+  }
+}
+
 TEST(LeanLineEnd, TheColourLeftWaitingGoesOutWhenTheLineIsHandedBack) {
   LeanLine lean;
   std::string out;
