@@ -99,23 +99,28 @@ unsigned MaybeLookedAt16(const char* p) {
 }
 #endif
 
-// How many of the n bytes at p are characters to draw. The bytes after them, up to readable
-// (at least n) from p, may be read: a run between two colour codes is most often judged in one
-// block of sixteen.
-std::size_t DrawnRun(const char* p, std::size_t n, std::size_t readable) {
-  std::size_t i = 0;
+// How many of the bytes of text from at up to stop are characters to draw. A run between two
+// colour codes is most often judged in one block of sixteen: the bytes after stop are read too
+// (a byte looked at there ends the run at stop), and at the end of the text the block is the
+// last sixteen bytes of it.
+std::size_t DrawnRun(std::string_view text, std::size_t at, std::size_t stop) {
 #if defined(__SSE2__)
-  for (; i < n && i + 16 <= readable; i += 16) {
-    unsigned maybe = MaybeLookedAt16(p + i);
-    if (n - i < 16) maybe &= (1u << (n - i)) - 1;
-    for (; maybe != 0; maybe &= maybe - 1) {
-      const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(maybe));
-      if (kLookedAt[static_cast<unsigned char>(p[k])]) return k;
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  if (n >= 16) {
+    for (std::size_t i = at; i < stop; i += 16) {
+      const unsigned maybe =
+          i + 16 <= n ? MaybeLookedAt16(p + i) : MaybeLookedAt16(p + n - 16) >> (i - (n - 16));
+      for (unsigned m = maybe; m != 0; m &= m - 1) {
+        const std::size_t k = i + static_cast<std::size_t>(std::countr_zero(m));
+        if (k >= stop) return stop - at;
+        if (kLookedAt[static_cast<unsigned char>(p[k])]) return k - at;
+      }
     }
+    return stop - at;
   }
-  if (i >= n) return n;
 #endif
-  return i + DrawnWords(std::string_view(p + i, n - i));
+  return DrawnWords(text.substr(at, stop - at));
 }
 
 bool IsFinal(char c) {
@@ -334,7 +339,7 @@ void LeanLine::PassAll(std::string_view text, PenMarks marks) {
     // The marks an open sequence read as its own are passed over.
     while (mark != marksEnd && mark->offset < at) ++mark;
     const std::size_t stop = mark != marksEnd ? mark->offset : n;
-    const std::size_t run = DrawnRun(p + at, stop - at, n - at);
+    const std::size_t run = DrawnRun(text, at, stop);
     if (run > 0) {
       // Characters drawn one after the other: the pen goes out once, before the first.
       SendPen();
