@@ -210,17 +210,6 @@ PenBits ApplyEach(PenBits pen, std::size_t n, Get get) {
   return pen;
 }
 
-// The digits of one number of a colour code in the door's own form: one or two digits. The
-// place after them; at (nothing read) when the number is of another form.
-std::size_t ShortNumber(const char* p, std::size_t at, std::size_t n, std::uint32_t& value) {
-  if (at >= n || static_cast<unsigned>(p[at] - '0') > 9) return at;
-  value = static_cast<std::uint32_t>(p[at] - '0');
-  if (at + 1 < n && static_cast<unsigned>(p[at + 1] - '0') <= 9) {
-    return value = value * 10 + static_cast<std::uint32_t>(p[at + 1] - '0'), at + 2;
-  }
-  return at + 1;
-}
-
 // The pen the door's escape of a PC text attribute sets: a reset, then bold for a bright
 // foreground, blink for the background's high bit, and the colours that are not the defaults
 // (grey letters, black background) by their ANSI numbers.
@@ -336,23 +325,25 @@ void LeanLine::PassAll(std::string_view text, PenMarks marks) {
       TakeByte(p[at++]);
       continue;
     }
-    // The marks an open sequence read as its own are passed over.
-    while (mark != marksEnd && mark->offset < at) ++mark;
-    const std::size_t stop = mark != marksEnd ? mark->offset : n;
-    const std::size_t run = DrawnRun(text, at, stop);
-    if (run > 0) {
-      // Characters drawn one after the other: the pen goes out once, before the first.
-      SendPen();
-      PutRun(p + at, run, n - at);
-      cleared_ = false;
-      at += run;
-    }
-    if (at == stop) {
+    // From mark to mark, as long as nothing between them is looked at.
+    for (;;) {
+      // The marks an open sequence read as its own are passed over.
+      while (mark != marksEnd && mark->offset < at) ++mark;
+      const std::size_t stop = mark != marksEnd ? mark->offset : n;
+      const std::size_t run = DrawnRun(text, at, stop);
+      if (run > 0) {
+        // Characters drawn one after the other: the pen goes out once, before the first.
+        SendPen();
+        PutRun(p + at, run, n - at);
+        cleared_ = false;
+        at += run;
+      }
+      if (at != stop) break;
       if (stop == n) return;
       wanted_ = kAttributePens[mark->attribute];  // held until something is drawn
       at += mark->length;
       ++mark;
-      continue;
+      if (at >= n) return;
     }
     if (p[at] == kEsc && (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at))) continue;
     TakeByte(p[at++]);
@@ -400,10 +391,20 @@ bool LeanLine::TakeDoorColourCode(std::string_view text, std::size_t& at) {
     pen = kKnown;  // ESC [ m is ESC [ 0 m
   } else {
     for (;;) {
-      std::uint32_t value = 0;
-      const std::size_t after = ShortNumber(p, i, n, value);
-      if (after == i || after == n || !ApplyAttribute(pen, value)) return false;
-      i = after;
+      // One or two digits, then ";" or "m": the place of that byte is within the n read.
+      if (i + 1 >= n) return false;
+      const auto d0 = static_cast<unsigned>(p[i] - '0');
+      if (d0 > 9) return false;
+      std::uint32_t value = d0;
+      const auto d1 = static_cast<unsigned>(p[i + 1] - '0');
+      if (d1 <= 9) {
+        if (i + 2 >= n) return false;
+        value = value * 10 + d1;
+        i += 2;
+      } else {
+        i += 1;
+      }
+      if (!ApplyAttribute(pen, value)) return false;
       if (p[i] == 'm') break;
       if (p[i++] != ';') return false;
     }

@@ -107,8 +107,10 @@ class LeanLine {
   void TakeColourCode(std::string_view sequence, const PlainSequence* plain);
   void TakeErase(std::string_view sequence);
   bool RepeatsTheClear() const;
+  // While the door's pen is unknown the caller's is too (wanted_ 0 only with sent_ 0): one
+  // comparison tells whether a code is owed.
   void SendPen() {
-    if (wanted_ != 0 && sent_ != wanted_) SendNewPen();
+    if (sent_ != wanted_) SendNewPen();
   }
   void SendNewPen();
   void Unknown();
