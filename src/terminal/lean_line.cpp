@@ -272,12 +272,6 @@ std::size_t WriteColourCode(std::optional<Pen> from, const Pen& to, char* code) 
   return static_cast<std::size_t>(p - code);
 }
 
-char* LeanLine::Pass(std::string_view text, PenMarks marks, char* out) {
-  out_ = out;
-  PassAll(text, marks);
-  return std::exchange(out_, nullptr);
-}
-
 void LeanLine::Pass(std::string_view text, PenMarks marks, std::string& out) {
   // A room of exactly the size promised: a write beyond it is a fault the sanitizers see.
   const std::unique_ptr<char[]> room(new char[RoomFor(text.size())]);
@@ -302,14 +296,6 @@ void LeanLine::PassAll(std::string_view text, PenMarks marks) {
   // One or two characters (a line's CR LF, a typed key's echo): one by one, as the reading
   // below takes them; no sequence is whole in so few.
   if (text.size() <= 2) {
-    if (text == "\r\n" && reading_ == Reading::Text) {
-      // A line end: the CR moves the cursor, the LF goes in the pen the door has set.
-      Put(kCr);
-      SendPen();
-      Put(kLf);
-      cleared_ = false;
-      return;
-    }
     for (const char c : text) TakeByte(c);
     return;
   }

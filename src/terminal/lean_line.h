@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "terminal/pen_mark.h"
 
@@ -94,6 +95,7 @@ class LeanLine {
   enum class Reading { Text, Escape, Csi, PassingCsi, PassingEscape };
 
   void PassAll(std::string_view text, PenMarks marks);
+  void TakeLineEnd();
   void TakeByte(char c);
   bool TakeDoorColourCode(std::string_view text, std::size_t& at);
   bool TakeWholeCsi(std::string_view text, std::size_t& at);
@@ -148,6 +150,24 @@ inline void LeanLine::SendNewPen() {
   std::memcpy(out_, kept.code, kCodeRoom);  // a fixed size copies fastest
   out_ += kept.length;
   sent_ = wanted_;
+}
+
+inline char* LeanLine::Pass(std::string_view text, PenMarks marks, char* out) {
+  out_ = out;
+  if (text.size() == 2 && text[0] == '\r' && text[1] == '\n' && reading_ == Reading::Text) {
+    TakeLineEnd();
+  } else {
+    PassAll(text, marks);
+  }
+  return std::exchange(out_, nullptr);
+}
+
+// A line end: the CR moves the cursor, the LF goes in the pen the door has set.
+inline void LeanLine::TakeLineEnd() {
+  Put('\r');
+  SendPen();
+  Put('\n');
+  cleared_ = false;
 }
 
 // Runs between colour codes are short: up to sixteen bytes go in two pieces that overlap.
