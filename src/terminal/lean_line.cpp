@@ -331,7 +331,14 @@ void LeanLine::PassAll(std::string_view text, PenMarks marks) {
       ++mark;
       if (at >= n) return;
     }
-    if (p[at] == kEsc && (TakeDoorColourCode(text, at) || TakeWholeCsi(text, at))) continue;
+    if (p[at] == kEsc) {
+      std::size_t read = TakeDoorColourCode(text, at);
+      if (read == 0) read = TakeWholeCsi(text, at);
+      if (read > 0) {
+        at += read;
+        continue;
+      }
+    }
     TakeByte(p[at++]);
   }
 }
@@ -354,23 +361,23 @@ void LeanLine::TakeByte(char c) {
   }
 }
 
-// A plain sequence whole in the text at at: read in one step, as byte by byte. False (nothing
-// read) when it is not there whole.
-bool LeanLine::TakeWholeCsi(std::string_view text, std::size_t& at) {
+// A plain sequence whole in the text at at: read in one step, as byte by byte. The bytes read;
+// none when it is not there whole.
+std::size_t LeanLine::TakeWholeCsi(std::string_view text, std::size_t at) {
   PlainSequence seq;
-  if (!ReadPlainSequence(text.substr(at), seq)) return false;
+  if (!ReadPlainSequence(text.substr(at), seq)) return 0;
   EndCsi(text.substr(at, seq.length), &seq);
-  at += seq.length;
-  return true;
+  return seq.length;
 }
+
 // A colour code of the form the door's own codes have (ESC [, numbers of one or two digits
 // separated by ";", "m") whole in the text at at, with attributes the pen can follow: held as
 // the pen the door has set, in one pass over its bytes, as the reading of a plain sequence would
-// hold it. Any other sequence is left to that reading (false, nothing read).
-bool LeanLine::TakeDoorColourCode(std::string_view text, std::size_t& at) {
+// hold it; the bytes read. Any other sequence is left to that reading (none read).
+std::size_t LeanLine::TakeDoorColourCode(std::string_view text, std::size_t at) {
   const char* p = text.data() + at;
   const std::size_t n = std::min(text.size() - at, kLongestRead + 1);
-  if (n < 3 || p[0] != kEsc || p[1] != '[') return false;
+  if (n < 3 || p[0] != kEsc || p[1] != '[') return 0;
   PenBits pen = wanted_;
   std::size_t i = 2;
   if (p[i] == 'm') {
@@ -378,26 +385,25 @@ bool LeanLine::TakeDoorColourCode(std::string_view text, std::size_t& at) {
   } else {
     for (;;) {
       // One or two digits, then ";" or "m": the place of that byte is within the n read.
-      if (i + 1 >= n) return false;
+      if (i + 1 >= n) return 0;
       const auto d0 = static_cast<unsigned>(p[i] - '0');
-      if (d0 > 9) return false;
+      if (d0 > 9) return 0;
       std::uint32_t value = d0;
       const auto d1 = static_cast<unsigned>(p[i + 1] - '0');
       if (d1 <= 9) {
-        if (i + 2 >= n) return false;
+        if (i + 2 >= n) return 0;
         value = value * 10 + d1;
         i += 2;
       } else {
         i += 1;
       }
-      if (!ApplyAttribute(pen, value)) return false;
+      if (!ApplyAttribute(pen, value)) return 0;
       if (p[i] == 'm') break;
-      if (p[i++] != ';') return false;
+      if (p[i++] != ';') return 0;
     }
   }
   wanted_ = pen;  // held until something is drawn
-  at += i + 1;
-  return true;
+  return i + 1;
 }
 
 void LeanLine::Forget() {

@@ -97,8 +97,8 @@ class LeanLine {
   void PassAll(std::string_view text, PenMarks marks);
   void TakeLineEnd();
   void TakeByte(char c);
-  bool TakeDoorColourCode(std::string_view text, std::size_t& at);
-  bool TakeWholeCsi(std::string_view text, std::size_t& at);
+  std::size_t TakeDoorColourCode(std::string_view text, std::size_t at);
+  std::size_t TakeWholeCsi(std::string_view text, std::size_t at);
   void TakeOne(char c);
   void TakeText(char c);
   void TakeEscape(char c);
