@@ -114,6 +114,10 @@ bool Display::ExpandMacros(std::string& text) {
   return expander_.ExpandMacros(text);
 }
 
+bool Display::ExpandMacros(std::string& text, std::span<const std::uint16_t> signs) {
+  return expander_.ExpandMacros(text, signs);
+}
+
 void Display::CancelOutput() {
   output_.CancelOutput();
 }

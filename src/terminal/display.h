@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,9 @@ class Display final : private MacroActions {
   // Expands the display language in text (at most 255 characters afterwards); false when no
   // macro replaced anything.
   bool ExpandMacros(std::string& text);
+  // The same for a text whose every sign that may begin a name stands at one of the places signs
+  // (the search looks only there).
+  bool ExpandMacros(std::string& text, std::span<const std::uint16_t> signs);
   // Empties the line's rings, typeAhead and the stacked answers; lineCount 9000.
   void CancelOutput();
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "dosfile/door_flags.h"
 #include "terminal/display.h"
@@ -35,6 +37,30 @@ constexpr std::array<bool, 256> kLooked = [] {
   std::array<bool, 256> looked{};
   looked[kCr] = looked[kLf] = looked[kCtrlZ] = looked['@'] = true;
   return looked;
+}();
+
+// The two characters of a colour code looked up at once: high[b] | low[f] is the attribute when
+// both are code characters other than "@" (which a display file's line looks at first), and
+// from 0x100 on when either is not.
+struct CodeHalves {
+  std::array<std::uint16_t, 256> high{};
+  std::array<std::uint16_t, 256> low{};
+};
+const CodeHalves kNoCodeHalves = [] {
+  CodeHalves none;
+  none.high.fill(0x100);
+  none.low.fill(0x100);
+  return none;
+}();
+const CodeHalves kCodeHalves = [] {
+  CodeHalves halves;
+  for (std::size_t c = 0; c < 256; ++c) {
+    const unsigned value = kCodeValues[c];
+    const bool code = value < 16 && c != '@';
+    halves.high[c] = static_cast<std::uint16_t>(code ? value << 4 : 0x100);
+    halves.low[c] = static_cast<std::uint16_t>(code ? value : 0x100);
+  }
+  return halves;
 }();
 
 std::string SecurityDigits(std::int16_t security) {
@@ -133,6 +159,10 @@ class DisplayFiles::Showing {
     return buffer_.data()[at_++];
   }
 
+  // What ended a taking: nothing (the rest is left to the next look), the line feed (the line
+  // is stepped), or a line grown too long by a code (it is checked).
+  enum class After { Nothing, LineEnd, TooLong };
+
   // Takes what needs no look of its own, one after the other: runs of plain bytes (up to the
   // next line end, Ctrl-Z or "@", and no further than the line has room for), the carriage
   // returns, which show nothing, the signs that begin no colour code, and colour codes whole in
@@ -153,56 +183,12 @@ class DisplayFiles::Showing {
     char* out = first;
     // Up to here the line has room; a code may write its escape's block beyond.
     char* const full = first + (base < kLongLine ? kLongLine - base : 0);
-    enum class After { Nothing, LineEnd, TooLong } after = After::Nothing;
-    for (;;) {
-      const std::size_t run =
-          CopyUntilAny(in, std::min<std::size_t>(end - in, full - out), out, kCr, kLf, kCtrlZ, '@');
-      in += run;
-      out += run;
-      if (in == end) break;
-      if (*in != '@') {
-        if (*in == kCr) {
-          ++in;
-          continue;
-        }
-        if (*in == kLf) {
-          ++in;
-          after = After::LineEnd;
-        }
-        break;  // the line feed, Ctrl-Z, or a plain byte with no room for it
-      }
-      if (end - in < 2) break;
-      const std::size_t room = static_cast<std::size_t>(full - out);
-      const char next = in[1];
-      if (next == '@') {
-        // A sign followed by a sign begins no code; the second is looked at in its turn.
-        if (room < 1) break;
-        signOnLine_ = true;
-        *out++ = '@';
-        ++in;
-        continue;
-      }
-      if (next != 'X') {
-        // "user@host", "@ $": both go on the line as they are.
-        if (Looked(next) || room < 2) break;
-        signOnLine_ = true;
-        out[0] = '@';
-        out[1] = next;
-        out += 2;
-        in += 2;
-        continue;
-      }
-      if (end - in < 4 || Looked(in[2]) || Looked(in[3]) || room < 3) break;
-      out +=
-          PutColourCode(std::string_view(in, 4), out, base + static_cast<std::size_t>(out - first));
-      in += 4;
-      if (out > full) {
-        after = After::TooLong;
-        break;
-      }
-    }
-    if (!signOnLine_ && std::memchr(first, '$', static_cast<std::size_t>(out - first)) != nullptr) {
-      signOnLine_ = true;
+    After after = TakeBlocks(in, end, out, full, base);
+    if (after == After::Nothing) {
+      const char* const careful = in;
+      after = TakeCarefully(in, end, out, first, full, base);
+      // What is taken one stop at a time has its signs looked for by the whole line's search.
+      if (in != careful) signsKnown_ = false;
     }
     line_.append(first, static_cast<std::size_t>(out - first));
     const bool took = in != block + at_;
@@ -211,6 +197,178 @@ class DisplayFiles::Showing {
     if (after == After::TooLong) CheckLineLength();
     return took;
   }
+
+  // Takes whole blocks of sixteen while the read block and the line have room to spare for all
+  // that a block's stops can make of it: each block is copied to the line once, and its stops,
+  // found together, are handled in place, the rest of the block copied again after each that
+  // changes its length (a carriage return, a colour code). Each "$" or "@" put on the line that
+  // may begin a macro's name is noted where it stands. It ends at the line feed (taken) or at
+  // anything that needs the careful look (left at in).
+  After TakeBlocks(const char*& in, const char* end, char*& out, char* full, std::size_t base) {
+    const char* block = in;
+    // Where the byte read at block + k goes: dst + k, until a carriage return or a code in the
+    // block moves what follows.
+    char* dst = out;
+    // The place on the line of a byte put at p is p - origin.
+    const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(taken_.data()) - base;
+    PenMark* mark = marks_.data() + markCount_;
+    PenMark* const marksEnd = marks_.data() + marks_.size();
+    std::uint16_t* sign = signs_.data() + signCount_;
+    std::uint16_t* const signsEnd = signs_.data() + signs_.size();
+    // Without colour no code is a common one.
+    const CodeHalves& halves = state_.ansiColor ? kCodeHalves : kNoCodeHalves;
+    const NameBeginnings& names = names_;
+    const auto place = [origin](const char* p) {
+      return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p) - origin);
+    };
+    After after = After::Nothing;
+    bool taking = true;
+    while (taking && end - block >= kReadAhead && full - dst >= kLineAhead) {
+      // A "$" before a carriage return may come to stand before a name's character.
+      unsigned stops = MatchMask16(block, kCr, kLf, kCtrlZ, '@') |
+                       SignsBefore16(block, '$', kAfterSignFirst, kAfterSignLast, kCr);
+      Copy16(dst, block);
+      std::size_t step = 16;  // to the next block: further when a code ends in it
+      while (stops != 0) {
+        const unsigned k = static_cast<unsigned>(std::countr_zero(stops));
+        stops &= stops - 1;
+        const char* const at = block + k;
+        char* const put = dst + k;
+        if (*at == '@' && at[1] == 'X') {
+          const unsigned attribute = halves.high[static_cast<unsigned char>(at[2])] |
+                                     halves.low[static_cast<unsigned char>(at[3])];
+          std::size_t length;
+          if (attribute - 1 < 0xFE) {
+            // The common code, neither 00 nor FF: its escape, marked with its attribute. Its
+            // own characters hold no stop.
+            const EscapeText& escape = kAttributeEscapes[attribute];
+            std::memcpy(put, &escape, sizeof escape);
+            length = escape.length;
+            if (mark != marksEnd) {
+              *mark++ = {place(put), static_cast<std::uint8_t>(length),
+                         static_cast<std::uint8_t>(attribute)};
+            }
+          } else if (Looked(at[2]) || Looked(at[3])) {
+            block = at;
+            dst = put;
+            taking = false;
+            break;
+          } else {
+            markCount_ = static_cast<std::size_t>(mark - marks_.data());
+            length = PutColourCode(std::string_view(at, 4), put, place(put));
+            mark = marks_.data() + markCount_;
+            stops &= ~0u << (k + 4);  // a "$" among its characters goes with it
+          }
+          dst += static_cast<std::ptrdiff_t>(length) - 4;
+          if (k > 12) step = k + 4;
+          Copy16(put + length, at + 4);
+        } else if (*at == '@') {
+          if (at[1] != '@' && Looked(at[1])) {
+            block = at;  // a sign before a line end or Ctrl-Z
+            dst = put;
+            taking = false;
+            break;
+          }
+          // A sign that begins no code stays as it is ("@@": the second is looked at in turn).
+          if (MayBeginName(names, at)) NoteSign(sign, signsEnd, place(put));
+        } else if (*at == '$') {
+          if (MayBeginName(names, at)) NoteSign(sign, signsEnd, place(put));
+        } else if (*at == kCr && at[1] != kLf) {
+          --dst;
+          Copy16(put, at + 1);
+        } else if (*at == kCr) {
+          block = at + 2;  // the line's end, the carriage return shown by the line step
+          dst = put;
+          after = After::LineEnd;
+          taking = false;
+          break;
+        } else {
+          // The line feed ends the line and shows nothing; Ctrl-Z is left to the end's look.
+          const bool lineFeed = *at == kLf;
+          block = lineFeed ? at + 1 : at;
+          dst = put;
+          after = lineFeed ? After::LineEnd : After::Nothing;
+          taking = false;
+          break;
+        }
+      }
+      if (taking) {
+        block += step;
+        dst += step;
+      }
+    }
+    in = block;
+    out = dst;
+    markCount_ = static_cast<std::size_t>(mark - marks_.data());
+    signCount_ = static_cast<std::size_t>(sign - signs_.data());
+    return after;
+  }
+
+  // Notes a sign that may begin a macro's name at place at of the line.
+  void NoteSign(std::uint16_t*& sign, const std::uint16_t* signsEnd, std::uint16_t at) {
+    if (sign != signsEnd) {
+      *sign++ = at;
+    } else {
+      signsKnown_ = false;
+    }
+  }
+
+  // Whether the sign at at, as the line will hold it, may begin a macro's name: a carriage
+  // return after it is dropped, and a sign after it may begin a code that gives nothing.
+  static bool MayBeginName(const NameBeginnings& names, const char* at) {
+    if (at[1] == kCr) return true;
+    if (at[1] == '@' && at[2] == 'X') return true;
+    return names.Has(at[0], at[1], at[2]);
+  }
+
+  // Takes one stop at a time, with the line's room and the read block's end looked at each time.
+  After TakeCarefully(const char*& in, const char* end, char*& out, char* first, char* full,
+                      std::size_t base) {
+    for (;;) {
+      const std::size_t run =
+          CopyUntilAny(in, std::min<std::size_t>(end - in, full - out), out, kCr, kLf, kCtrlZ, '@');
+      in += run;
+      out += run;
+      if (in == end) return After::Nothing;
+      if (*in != '@') {
+        if (*in == kCr) {
+          ++in;
+          continue;
+        }
+        if (*in == kLf) {
+          ++in;
+          return After::LineEnd;
+        }
+        return After::Nothing;  // Ctrl-Z, or a plain byte with no room for it
+      }
+      if (end - in < 2) return After::Nothing;
+      const std::size_t room = static_cast<std::size_t>(full - out);
+      const char next = in[1];
+      if (next == '@') {
+        // A sign followed by a sign begins no code; the second is looked at in its turn.
+        if (room < 1) return After::Nothing;
+        *out++ = '@';
+        ++in;
+        continue;
+      }
+      if (next != 'X') {
+        // "user@host", "@ $": both go on the line as they are.
+        if (Looked(next) || room < 2) return After::Nothing;
+        out[0] = '@';
+        out[1] = next;
+        out += 2;
+        in += 2;
+        continue;
+      }
+      if (end - in < 4 || Looked(in[2]) || Looked(in[3]) || room < 3) return After::Nothing;
+      out +=
+          PutColourCode(std::string_view(in, 4), out, base + static_cast<std::size_t>(out - first));
+      in += 4;
+      if (out > full) return After::TooLong;
+    }
+  }
+
+  static void Copy16(char* to, const char* from) { std::memcpy(to, from, 16); }
 
   static bool Looked(char c) { return kLooked[static_cast<unsigned char>(c)]; }
 
@@ -232,8 +390,18 @@ class DisplayFiles::Showing {
   void ClearLine() {
     line_.clear();
     markCount_ = 0;
-    signOnLine_ = false;
+    signCount_ = 0;
+    signsKnown_ = true;
   }
+
+  // What a block's taking may read beyond its start: the block, a colour code crossing its end,
+  // and the copy of sixteen after that code.
+  static constexpr std::ptrdiff_t kReadAhead = 48;
+  // The room on the line a block's taking needs, so that no room is looked at within a block: a
+  // block makes at most 63 bytes of the line (four codes, each eleven bytes longer as its
+  // escape, the last ending in the next block, and three plain bytes before them), and what is
+  // written beyond the line's end (a copy of sixteen) stays within the taken block.
+  static constexpr std::ptrdiff_t kLineAhead = 64;
 
   // The line ends in "@", "@X" or "@X" and one character: a colour code that the next
   // characters complete may begin there.
@@ -264,7 +432,7 @@ class DisplayFiles::Showing {
 
   void Append(char c) {
     line_ += c;
-    if (c == '$' || c == '@') signOnLine_ = true;
+    signsKnown_ = false;
     std::size_t n = line_.size();
     if (n >= 4 && line_[n - 4] == '@' && line_[n - 3] == 'X') {
       const std::string_view escape = display_.ColorCodeText(std::string_view(line_).substr(n - 4));
@@ -306,10 +474,7 @@ class DisplayFiles::Showing {
 
   void Flush() {
     // A macro that replaced something moved the codes: the line's bytes are read again.
-    // A line without "$" or "@" holds no macro: it is left as it is.
-    if (macrosOn_ && (signOnLine_ || line_.size() > kMaxText) && display_.ExpandMacros(line_)) {
-      markCount_ = 0;
-    }
+    if (macrosOn_ && ExpandLineMacros()) markCount_ = 0;
     if (line_ == kNoMacros) {
       macrosOn_ = !macrosOn_;
     } else if (line_ == kHelpFile) {
@@ -320,6 +485,14 @@ class DisplayFiles::Showing {
       display_.output().SendOut(line_, PenMarks(marks_.data(), markCount_));
     }
     ClearLine();
+  }
+
+  // A line whose signs that may begin a name were all noted is looked at only there, and is left
+  // as it is when there are none; any other line is searched whole.
+  bool ExpandLineMacros() {
+    if (!signsKnown_) return display_.ExpandMacros(line_);
+    if (signCount_ == 0 && line_.size() <= kMaxText) return false;
+    return display_.ExpandMacros(line_, std::span(signs_.data(), signCount_));
   }
 
   void HelpStep() {
@@ -369,14 +542,18 @@ class DisplayFiles::Showing {
   std::size_t at_ = 0;
   std::size_t filled_ = 0;
   std::string line_;
-  // What AppendRunsAndCodes takes, before it goes on the line: room for a whole line and an
-  // escape's block beyond it.
-  std::array<char, kLongLine + sizeof(EscapeText)> taken_;
+  // What AppendRunsAndCodes takes, before it goes on the line: room for a whole line, an
+  // escape's block beyond it, and a copy of sixteen beyond that.
+  std::array<char, kLongLine + 2 * sizeof(EscapeText)> taken_;
   // The colour codes on the line, as long as they stay where they were put.
   std::array<PenMark, 32> marks_{};
   std::size_t markCount_ = 0;
-  // Whether a "$" or "@" may be on the line (never false while one is).
-  bool signOnLine_ = false;
+  // Where the line's signs stand that may begin a macro's name, while signsKnown_: only the
+  // taking by blocks notes them, and anything else put on the line makes them unknown.
+  std::array<std::uint16_t, kLongLine + sizeof(EscapeText)> signs_;
+  std::size_t signCount_ = 0;
+  bool signsKnown_ = true;
+  const NameBeginnings& names_ = MacroNameBeginnings();
   bool macrosOn_ = true;
   bool showing_ = true;
   bool ended_ = false;

@@ -320,6 +320,119 @@ TEST(ShowFile, ColourCodesAreConvertedAsTheirCharactersArrive) {
   }
 }
 
+// A file read a byte at a time and read in blocks: what the caller and the local screen get.
+struct Shown {
+  std::string caller;
+  std::string screen;  // every row's text and each cell's attribute
+  bool operator==(const Shown&) const = default;
+};
+
+Shown ShowBothWays(const std::string& contents, bool byteByByte, bool lean) {
+  LineSettings settings = inputrig::RemoteLine();
+  settings.lean = lean;
+  FileRig r(settings);
+  r.displayFiles.ReadByteByByte(byteByByte);
+  r.settings.pageLength = 0;
+  r.Write("SCREEN", contents);
+  r.state.ansiColor = true;
+  r.displayFiles.ShowFile("SCREEN", DisplayMode::Ordinary);
+  Shown shown{r.Caller(), {}};
+  const VirtualScreen& screen = r.console.Screen();
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    shown.screen += screen.RowText(row) + '\n';
+    for (int col = 1; col <= VirtualScreen::kColumns; ++col) {
+      shown.screen += static_cast<char>(screen.At(col, row).attr);
+    }
+  }
+  return shown;
+}
+
+// Codes, signs, carriage returns and macros at each place of a block of sixteen: a line's
+// pieces begin anywhere in the blocks that the reading looks at together, and a long line
+// follows so that the reading has room to spare.
+TEST(ShowFile, CodesAndSignsAreReadAlikeAtEveryPlaceOfABlock) {
+  const std::string blue = E + "0;1;44m";
+  struct Piece {
+    const char* what;
+    std::string text;
+    std::string shown;
+  };
+  const std::vector<Piece> pieces = {
+      {"a code", "@X1Fb", blue + "b"},
+      {"a sign before a code", "@@X1F", "@" + blue},
+      {"two codes", "@X1F@X1Fc", blue + blue + "c"},
+      {"a carriage return", "x\ry", "xy"},
+      {"a carriage return inside a code", "@X\r1Fb", blue + "b"},
+      {"a carriage return after a code's sign", "@\rX1Fb", blue + "b"},
+      {"a code that goes", "@XZZb", "b"},
+      {"the remembered colour", "@X00b@XFFc", "b" + E + "0mc"},
+      {"signs that begin nothing", "@ $ @@ $$ 5$ user@host", "@ $ @@ $$ 5$ user@host"},
+      {"a macro", "$YES$", "YES"},
+      {"a macro after a code", "@X1F$YES$", blue + "YES"},
+      {"a macro after a sign", "a@$YES$", "a@YES"},
+      {"a macro of its own sign", "@NUMCALLS@", "-1"},
+      {"a carriage return after a macro's sign", "$\rYES$", "YES"},
+      {"a carriage return after a macro's second character", "$Y\rES$", "YES"},
+      {"a carriage return later in a macro", "$YE\rS$", "YES"},
+      {"a code that goes after a macro's sign", "$@XZZYES$", "YES"},
+      {"a code that goes inside a macro", "$Y@XZZES$", "YES"},
+      {"a code that stays after a macro's sign", "$@X1FYES$", "$" + blue + "YES$"},
+      {"a sign and a sign before a macro's name", "$@@YES$", "$@@YES$"},
+  };
+  const std::string after(70, 'z');
+  for (std::size_t offset = 0; offset < 20; ++offset) {
+    for (const Piece& piece : pieces) {
+      const std::string lead(offset, 'a');
+      // The file's first byte is read alone, so the piece is on the second line.
+      const std::string contents =
+          after + "\n" + lead + piece.text + "\n" + after + "\r\n" + after + "\n";
+      const std::string expected =
+          E + "0m" + after + "\r\n" + lead + piece.shown + "\r\n" + after + "\r\n" + after + "\r\n";
+      for (const bool byteByByte : {false, true}) {
+        SCOPED_TRACE(std::string(piece.what) + " after " + std::to_string(offset) +
+                     (byteByByte ? ", byte by byte" : ""));
+        EXPECT_EQ(ShowBothWays(contents, byteByByte, false).caller, expected);
+      }
+    }
+  }
+}
+
+// Where the reading changes its way, at the read's end and where a line grows long, the file
+// read in blocks reaches the caller (exact and lean) and the local screen as the file read a
+// byte at a time does.
+TEST(ShowFile, BlocksAreReadAsBytesAreAtTheReadsEndAndAtTheLongLinesCut) {
+  const std::vector<std::string> pieces = {
+      "@X1Fb@X2Ec", "@@X1F@ $", "x\r@X1F\r\n", "$YES$@X1F", "@X\r1F$\rNO$", "@XZZ$@XZZYES$",
+  };
+  // Whole lines up to a hundred bytes before the end of the first read.
+  std::string lines;
+  while (lines.size() + 200 < DisplayFiles::kBufferSize) lines += std::string(99, 'a') + "\n";
+  const std::string after = "\n" + std::string(70, 'z') + "\n";
+  for (const std::string& piece : pieces) {
+    // The piece begins up to 40 bytes before the read's end, after a short line.
+    for (std::size_t before = 1; before <= 40; ++before) {
+      const std::string rest(DisplayFiles::kBufferSize - lines.size() - before, 'b');
+      const std::string contents = lines + rest + piece + after;
+      for (const bool lean : {false, true}) {
+        SCOPED_TRACE(piece + ", " + std::to_string(before) + " before the read's end" +
+                     (lean ? ", lean" : ""));
+        EXPECT_EQ(ShowBothWays(contents, false, lean), ShowBothWays(contents, true, lean));
+      }
+    }
+    // The piece begins where a line of plain bytes and codes has grown long.
+    for (std::size_t lead = 110; lead <= 210; ++lead) {
+      std::string line;
+      while (line.size() + 6 <= lead) line += "@X1Fab";
+      line += std::string(lead - line.size(), 'c');
+      const std::string contents = line + piece + after + after;
+      for (const bool lean : {false, true}) {
+        SCOPED_TRACE(piece + " after " + std::to_string(lead) + (lean ? ", lean" : ""));
+        EXPECT_EQ(ShowBothWays(contents, false, lean), ShowBothWays(contents, true, lean));
+      }
+    }
+  }
+}
+
 // Each colour reaches the caller's lean line and the local screen where its code stood, also
 // when a macro before it made the line shorter or longer.
 TEST(ShowFile, EachColourTakesEffectWhereItsCodeStood) {

@@ -247,21 +247,18 @@ class NameIndex {
   // Every name that occurs in the text.
   NameSet Found(std::string_view text) const {
     NameSet found;
-    const char* p = text.data();
-    // A name has two characters at least: a sign in the last byte begins none.
-    const std::size_t n = text.empty() ? 0 : text.size() - 1;
-    // Every name's second character is a digit, an upper-case letter or one of ":;<=>?@".
-    ForEachOfEitherBefore(p, n, '$', '@', '0', 'Z', [&](std::size_t at) {
-      const Bucket& bucket = buckets_[Place(p[at], p[at + 1])];
-      for (std::size_t k = 0; k < bucket.count; ++k) {
-        const std::string_view name = bucket.texts[k];
-        // Both first characters are the bucket's; the rest is compared when it fits (names are
-        // short, and most differ at their third character).
-        if (name.size() <= text.size() - at && SameFrom(p + at, name, 2)) {
-          found.Add(bucket.names[k]);
-        }
-      }
-    });
+    ForEachOfEitherBefore(text.data(), Signable(text), '$', '@', kAfterSignFirst, kAfterSignLast,
+                          [&](std::size_t at) { AddNamesAt(text, at, found); });
+    return found;
+  }
+
+  // Every name that begins at one of the places signs of the text; the others are not looked at.
+  NameSet FoundAt(std::string_view text, std::span<const std::uint16_t> signs) const {
+    NameSet found;
+    const std::size_t n = Signable(text);
+    for (const std::uint16_t at : signs) {
+      if (at < n && (text[at] == '$' || text[at] == '@')) AddNamesAt(text, at, found);
+    }
     return found;
   }
 
@@ -274,6 +271,22 @@ class NameIndex {
     std::array<std::uint8_t, kMostAlike> names{};
     std::array<std::string_view, kMostAlike> texts{};
   };
+  // How many of the text's bytes may begin a name: a name has two characters at least, so a sign
+  // in the last byte begins none.
+  static std::size_t Signable(std::string_view text) { return text.empty() ? 0 : text.size() - 1; }
+
+  // Adds the names that begin at the sign at place at (followed by a byte of the text).
+  void AddNamesAt(std::string_view text, std::size_t at, NameSet& found) const {
+    const char* p = text.data();
+    const Bucket& bucket = buckets_[Place(p[at], p[at + 1])];
+    for (std::size_t k = 0; k < bucket.count; ++k) {
+      const std::string_view name = bucket.texts[k];
+      // Both first characters are the bucket's; the rest is compared when it fits (names are
+      // short, and most differ at their third character).
+      if (name.size() <= text.size() - at && SameFrom(p + at, name, 2)) found.Add(bucket.names[k]);
+    }
+  }
+
   static std::size_t Place(char sign, char next) {
     return (sign == '@' ? 256u : 0u) + static_cast<unsigned char>(next);
   }
@@ -309,13 +322,47 @@ std::vector<std::string_view> MacroNames() {
   return names;
 }
 
-std::vector<std::string_view> MacroNamesIn(std::string_view text) {
-  const NameSet found = Names().Found(text);
+NameBeginnings::NameBeginnings() {
+  const auto add = [this](std::string_view name, unsigned char third) {
+    const unsigned s = static_cast<unsigned char>(name[1] - kAfterSignFirst);
+    thirds_[name[0] == '@'][s][third / 64] |= std::uint64_t{1} << (third % 64);
+  };
+  for (std::size_t i = 0; i < kNames; ++i) {
+    const std::string_view name = NameIndex::NameAt(i);
+    if (name.size() == 2) {
+      for (unsigned third = 0; third < 256; ++third) add(name, static_cast<unsigned char>(third));
+      continue;
+    }
+    add(name, static_cast<unsigned char>(name[2]));
+    add(name, static_cast<unsigned char>(kCr));
+    add(name, '@');
+  }
+}
+
+const NameBeginnings& MacroNameBeginnings() {
+  static const NameBeginnings beginnings;
+  return beginnings;
+}
+
+namespace {
+
+std::vector<std::string_view> NamesOf(const NameSet& found) {
   std::vector<std::string_view> names;
   for (std::size_t i = found.FirstFrom(0); i < kNames; i = found.FirstFrom(i + 1)) {
     names.push_back(NameIndex::NameAt(i));
   }
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string_view> MacroNamesIn(std::string_view text) {
+  return NamesOf(Names().Found(text));
+}
+
+std::vector<std::string_view> MacroNamesIn(std::string_view text,
+                                           std::span<const std::uint16_t> signs) {
+  return NamesOf(Names().FoundAt(text, signs));
 }
 
 std::string_view ColorCodeEscape(std::string_view code) {
@@ -346,11 +393,19 @@ MacroExpander::MacroExpander(TerminalState& state, const MessageParams& params,
     : state_(state), params_(params), source_(source), clock_(clock), actions_(actions) {}
 
 bool MacroExpander::ExpandMacros(std::string& text) {
+  return Expand(text, std::nullopt);
+}
+
+bool MacroExpander::ExpandMacros(std::string& text, std::span<const std::uint16_t> signs) {
+  return Expand(text, signs);
+}
+
+bool MacroExpander::Expand(std::string& text, std::optional<std::span<const std::uint16_t>> signs) {
   if (text.size() > kMaxText) text.resize(kMaxText);
   // Most lines of a display file hold no name, and are left as they are after one look at
   // their signs.
   const NameIndex& names = Names();
-  NameSet found = names.Found(text);
+  NameSet found = signs ? names.FoundAt(text, *signs) : names.Found(text);
   if (found.Empty()) return false;
   if (actions_.KeepBraceTexts() && text.front() == '{') return false;
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,33 @@ inline std::string_view AttributeEscape(std::uint8_t attribute) {
 std::vector<std::string_view> MacroNames();
 // Those of MacroNames() that text holds, in the same order, found as expansion finds them.
 std::vector<std::string_view> MacroNamesIn(std::string_view text);
+// Those that begin at the places signs of text (the other places are not looked at).
+std::vector<std::string_view> MacroNamesIn(std::string_view text,
+                                           std::span<const std::uint16_t> signs);
+// Every name is a "$" or "@" followed by a character from kAfterSignFirst to kAfterSignLast: a
+// digit, an upper-case letter or one of ":;<=>?@".
+constexpr char kAfterSignFirst = '0';
+constexpr char kAfterSignLast = 'Z';
+
+// The first three characters of the names: whether a sign followed by two characters may begin
+// one. A carriage return or "@" as the third character may begin every name of the first two (a
+// display file's line drops the one, and a colour code that gives nothing may begin at the
+// other); a name of two characters is begun by any third.
+class NameBeginnings {
+ public:
+  NameBeginnings();
+  bool Has(char sign, char second, char third) const {
+    const unsigned s = static_cast<unsigned char>(second - kAfterSignFirst);
+    if (s >= kSeconds || (sign != '$' && sign != '@')) return false;
+    const unsigned t = static_cast<unsigned char>(third);
+    return (thirds_[sign == '@'][s][t / 64] >> (t % 64)) & 1u;
+  }
+
+ private:
+  static constexpr unsigned kSeconds = kAfterSignLast - kAfterSignFirst + 1;
+  std::array<std::array<std::array<std::uint64_t, 4>, kSeconds>, 2> thirds_{};
+};
+const NameBeginnings& MacroNameBeginnings();
 // A decimal number text passed through the thousands-separator rule.
 std::string NumberWithSeparators(std::int32_t n);
 // A Microsoft Binary Format double of bytes shown in K: the whole part divided by 1024,
@@ -79,6 +107,9 @@ class MacroExpander {
   // Expands text in place; the result is at most 255 characters. False when no macro replaced
   // anything (the text is as it was, cut to 255 characters).
   bool ExpandMacros(std::string& text);
+  // The same for a text whose names can begin only at the places signs: every "$" or "@" of it
+  // that may begin a name (MayBeginName) stands at one of them; the others are passed over.
+  bool ExpandMacros(std::string& text, std::span<const std::uint16_t> signs);
 
   // The escape text of one four-character colour code, with the two special codes: @X00
   // remembers the local attribute and gives nothing, @XFF gives the remembered attribute.
@@ -104,6 +135,8 @@ class MacroExpander {
   struct Entry;
 
  private:
+  // Either expansion: the names are looked for at the places signs, or everywhere without them.
+  bool Expand(std::string& text, std::optional<std::span<const std::uint16_t>> signs);
   std::string_view AnyColorCodeText(std::string_view code, std::uint8_t& attribute);
   bool ReplaceEntry(std::string& line, const Entry& entry);
   bool ReplaceAction(std::string& line, const Entry& entry);

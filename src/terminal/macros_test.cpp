@@ -1,7 +1,9 @@
 // The display language: texts in, the bytes the caller receives out.
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -339,7 +341,20 @@ TEST(MacroNamesIn, FindsWhatASearchForEachNameFinds) {
       if (text.find(name) != std::string::npos) searched.push_back(name);
     }
     EXPECT_EQ(MacroNamesIn(text), searched);
+    // Looked for only at the places of the signs: the same names.
+    std::vector<std::uint16_t> signs;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '$' || text[i] == '@') signs.push_back(static_cast<std::uint16_t>(i));
+    }
+    EXPECT_EQ(MacroNamesIn(text, signs), searched);
   }
+  // A name whose sign's place is not given is not found; places without a sign or past the
+  // text's end are passed over.
+  const std::vector<std::uint16_t> second = {0, 1, 4, 8, 200};
+  EXPECT_EQ(MacroNamesIn("$YES$NO$", std::span(second).subspan(2, 1)),
+            (std::vector<std::string_view>{"$NO$"}));
+  EXPECT_EQ(MacroNamesIn("$YES$NO$", second), (std::vector<std::string_view>{"$YES$", "$NO$"}));
+  EXPECT_EQ(MacroNamesIn("x$YES$", std::span(second).first(1)), std::vector<std::string_view>{});
   // Each name is found on its own, at the start, at the end and after a block of sixteen.
   for (std::string_view name : MacroNames()) {
     for (const std::string& text : {std::string(name), "x" + std::string(name) + "x",
@@ -351,6 +366,25 @@ TEST(MacroNamesIn, FindsWhatASearchForEachNameFinds) {
   // The search looks for the table's names and the text parameters.
   EXPECT_EQ(MacroNamesIn("$YES$NO$@X1F$2$"),
             (std::vector<std::string_view>{"$YES$", "$NO$", "@X", "$2$"}));
+}
+
+// A sign and the two characters after it may begin a name when they are a name's first three, or
+// its first two and a carriage return or "@"; any third follows a name of two characters.
+TEST(NameBeginnings, AreEveryNamesFirstThreeCharacters) {
+  const NameBeginnings& beginnings = MacroNameBeginnings();
+  for (std::string_view name : MacroNames()) {
+    SCOPED_TRACE(name);
+    const char third = name.size() > 2 ? name[2] : ' ';
+    EXPECT_TRUE(beginnings.Has(name[0], name[1], third));
+    EXPECT_TRUE(beginnings.Has(name[0], name[1], '\r'));
+    EXPECT_TRUE(beginnings.Has(name[0], name[1], '@'));
+  }
+  for (const char* text : {"$5.", "$PR", "@@ ", "@ho", "$$ ", "$ 5", "@XX", "$YE", "#YE", "$y$"}) {
+    SCOPED_TRACE(text);
+    const bool name = std::string_view(text) == "$YE";
+    const bool twoOnly = std::string_view(text).substr(0, 2) == "@X";
+    EXPECT_EQ(beginnings.Has(text[0], text[1], text[2]), name || twoOnly);
+  }
 }
 
 TEST(ColorCodeEscape, CodeCharactersOutsideTheRangeGiveNothing) {

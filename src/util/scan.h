@@ -33,6 +33,29 @@ inline unsigned MatchMask16(const char* p, char a, char b, char c, char d) {
 #endif
 }
 
+// Bit i of the answer is set when byte i of the 16 at p is sign and the byte after it is from lo
+// to hi or is also (the byte p[16] is read too).
+inline unsigned SignsBefore16(const char* p, char sign, char lo, char hi, char also) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  const __m128i above = _mm_sub_epi8(next, _mm_set1_epi8(lo));
+  const __m128i inRange =
+      _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(static_cast<char>(hi - lo))), above);
+  const __m128i followed = _mm_or_si128(inRange, _mm_cmpeq_epi8(next, _mm_set1_epi8(also)));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(sign)), followed)));
+#else
+  unsigned mask = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    const bool inRange =
+        static_cast<unsigned char>(p[i + 1] - lo) <= static_cast<unsigned char>(hi - lo);
+    if (p[i] == sign && (inRange || p[i + 1] == also)) mask |= 1u << i;
+  }
+  return mask;
+#endif
+}
+
 // Copies the bytes of the n at from to to, up to the first that is a, b, c or d; how many were
 // copied. Bytes after those may be written too (the rest of a block of sixteen), never past
 // to + n.

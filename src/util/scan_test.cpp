@@ -166,6 +166,28 @@ TEST(ForEachOfEitherBefore, FindsEverySignWhoseFollowerIsInTheRange) {
   }
 }
 
+// The signs of a block of sixteen followed by a byte of the range or the other byte given, the
+// byte after the block (the seventeenth) included.
+TEST(SignsBefore16, MarksEachSignWhoseFollowerIsInTheRangeOrTheOther) {
+  struct MaskCase {
+    std::string text;  // seventeen bytes
+    unsigned expected;
+  };
+  const std::vector<MaskCase> cases = {
+      {"abcdefghijklmnopq", 0},
+      {"$Aabcdefghijklmno", 1u << 0},
+      {"$/$0$Z$[$\r$$ $@ab", 1u << 2 | 1u << 4 | 1u << 8 | 1u << 13},
+      {"abcdefghijklmno$Z", 1u << 15},
+      {"abcdefghijklmno$z", 0},
+      {"@Aabcdefghij\xa4$\xc0$\r", 1u << 15},
+  };
+  for (const MaskCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(c.text.size(), 17u);
+    EXPECT_EQ(SignsBefore16(c.text.data(), '$', '0', 'Z', '\r'), c.expected);
+  }
+}
+
 // A copy up to the first of four bytes: in the first block of sixteen, in a later one, in the
 // bytes after the last whole block, none at all, and a count that ends before the text does.
 // Nothing is written past the count given.
