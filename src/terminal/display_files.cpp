@@ -203,8 +203,10 @@ class DisplayFiles::Showing {
   // found together, are handled in place, the rest of the block copied again after each that
   // changes its length (a carriage return, a colour code). Each "$" or "@" put on the line that
   // may begin a macro's name is noted where it stands. It ends at the line feed (taken) or at
-  // anything that needs the careful look (left at in).
-  After TakeBlocks(const char*& in, const char* end, char*& out, char* full, std::size_t base) {
+  // anything that needs the careful look (left at in). Made inside its one caller: a plain
+  // line's reading is short, and a call of its own would cost it much of that.
+  [[gnu::always_inline]] After TakeBlocks(const char*& in, const char* end, char*& out, char* full,
+                                          std::size_t base) {
     const char* block = in;
     // Where the byte read at block + k goes: dst + k, until a carriage return or a code in the
     // block moves what follows.

@@ -38,13 +38,15 @@ inline unsigned MatchMask16(const char* p, char a, char b, char c, char d) {
 inline unsigned SignsBefore16(const char* p, char sign, char lo, char hi, char also) {
 #if defined(__SSE2__)
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i signs = _mm_cmpeq_epi8(x, _mm_set1_epi8(sign));
+  // Most blocks of text hold no sign: their followers are not looked at.
+  if (_mm_movemask_epi8(signs) == 0) return 0;
   const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
   const __m128i above = _mm_sub_epi8(next, _mm_set1_epi8(lo));
   const __m128i inRange =
       _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(static_cast<char>(hi - lo))), above);
   const __m128i followed = _mm_or_si128(inRange, _mm_cmpeq_epi8(next, _mm_set1_epi8(also)));
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(sign)), followed)));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(signs, followed)));
 #else
   unsigned mask = 0;
   for (unsigned i = 0; i < 16; ++i) {
