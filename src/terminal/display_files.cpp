@@ -160,8 +160,9 @@ class DisplayFiles::Showing {
   }
 
   // What ended a taking: nothing (the rest is left to the next look), the line feed (the line
-  // is stepped), or a line grown too long by a code (it is checked).
-  enum class After { Nothing, LineEnd, TooLong };
+  // is stepped), a line grown too long by a code (it is checked), or a code that gave nothing
+  // (what came before it may begin a code with what follows: the next look checks the line).
+  enum class After { Nothing, LineEnd, TooLong, CodeGone };
 
   // Takes what needs no look of its own, one after the other: runs of plain bytes (up to the
   // next line end, Ctrl-Z or "@", and no further than the line has room for), the carriage
@@ -260,6 +261,13 @@ class DisplayFiles::Showing {
             length = PutColourCode(std::string_view(at, 4), put, place(put));
             mark = marks_.data() + markCount_;
             stops &= ~0u << (k + 4);  // a "$" among its characters goes with it
+            if (length == 0) {
+              block = at + 4;
+              dst = put;
+              after = After::CodeGone;
+              taking = false;
+              break;
+            }
           }
           dst += static_cast<std::ptrdiff_t>(length) - 4;
           if (k > 12) step = k + 4;
@@ -363,10 +371,12 @@ class DisplayFiles::Showing {
         continue;
       }
       if (end - in < 4 || Looked(in[2]) || Looked(in[3]) || room < 3) return After::Nothing;
-      out +=
+      const std::size_t length =
           PutColourCode(std::string_view(in, 4), out, base + static_cast<std::size_t>(out - first));
+      out += length;
       in += 4;
       if (out > full) return After::TooLong;
+      if (length == 0) return After::CodeGone;
     }
   }
 
