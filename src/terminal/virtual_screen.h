@@ -9,11 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "util/control_chars.h"
+#include "util/scan.h"
 
 namespace qg {
 
@@ -116,14 +113,6 @@ class VirtualScreen {
     }
     return 32;
   }
-#if defined(__SSE2__)
-  // A bit for each of the 16 bytes at p that is below 0x20.
-  static unsigned LowBytes(const std::uint8_t* p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v)));
-  }
-#endif
   void WriteGlyphsAcrossRows(std::string_view glyphs);
   void MoveOverGlyphsAcrossRows(std::size_t n);
   // The cells of glyphs from chars and attrs on.
@@ -196,12 +185,12 @@ inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
 #if defined(__SSE2__)
   if (n >= 16) {
     for (; i + 16 <= n; i += 16) {
-      if (const unsigned k = FirstEnd(p + i, LowBytes(p + i), ends); k < 32) return i + k;
+      if (const unsigned k = FirstEnd(p + i, ControlMask16(p + i), ends); k < 32) return i + k;
     }
     if (i == n) return n;
     const std::size_t at = n - 16;
     const unsigned unseen = ~((1u << (i - at)) - 1);
-    const unsigned k = FirstEnd(p + at, LowBytes(p + at) & unseen, ends);
+    const unsigned k = FirstEnd(p + at, ControlMask16(p + at) & unseen, ends);
     return k < 32 ? at + k : n;
   }
 #endif

@@ -58,6 +58,15 @@ inline unsigned SignsBefore16(const char* p, char sign, char lo, char hi, char a
 #endif
 }
 
+#if defined(__SSE2__)
+// Bit i of the answer is set when byte i of the 16 at p is below 0x20.
+inline unsigned ControlMask16(const std::uint8_t* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v)));
+}
+#endif
+
 // Copies the bytes of the n at from to to, up to the first that is a, b, c or d; how many were
 // copied. Bytes after those may be written too (the rest of a block of sixteen), never past
 // to + n.
