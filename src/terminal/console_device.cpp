@@ -27,46 +27,20 @@ void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
     screen_.WriteChar(kLf);
     return;
   }
-  // Without marks a run of glyphs is already met at once.
-  if (!marks.empty() && !screen_.KeepsCells()) {
-    WriteWithoutCells(bytes, marks);
-    return;
-  }
-  // Outside a sequence: a run of glyphs, then the control or ESC that ended it. A mark is met
-  // at the ESC it begins with; the marks before it were read inside a sequence.
-  const std::size_t size = bytes.size();
-  std::size_t at = 0;
-  std::size_t mark = 0;
-  while (at < size) {
-    if (inEscape_) {
-      at += ContinueSequence(bytes.substr(at));
-      continue;
-    }
-    const std::string_view rest = bytes.substr(at);
-    if (const std::size_t glyphs = VirtualScreen::GlyphsAtStart(rest, true); glyphs > 0) {
-      screen_.WriteGlyphs(rest.substr(0, glyphs));
-      at += glyphs;
-      if (at == size) break;
-    }
-    if (bytes[at] != kEsc) {
-      screen_.WriteChar(static_cast<std::uint8_t>(bytes[at]));
-      ++at;
-      continue;
-    }
-    while (mark < marks.size() && marks[mark].offset < at) ++mark;
-    if (mark < marks.size() && marks[mark].offset == at) {
-      TakePen(marks[mark].attribute);
-      at += marks[mark++].length;
-    } else {
-      at += RunControlOrSequence(bytes.substr(at));
-    }
-  }
+  if (screen_.KeepsCells())
+    WriteRuns<true>(bytes, marks);
+  else
+    WriteRuns<false>(bytes, marks);
 }
 
-// Without cells a glyph only moves the cursor, and a marked colour code only sets the pen, which
-// nothing reads before the next control or unmarked sequence: the glyphs up to one of those are
-// moved over at once, and of the marks among them only the last one's pen is taken.
-void ConsoleDevice::WriteWithoutCells(std::string_view bytes, PenMarks marks) {
+// Outside a sequence the bytes are taken a stretch at a time: runs of glyphs with the marked
+// colour codes between them, up to the control or the unmarked sequence that ends the stretch
+// (a mark is met at the ESC it begins with; the marks before it were read inside a sequence).
+// Inside a stretch only the glyphs read the pen, and only for their cells: each run is written
+// in the attribute of the mark before it, and the colours are remembered from the last mark
+// alone. Without cells the glyphs only move the cursor, all at once.
+template <bool kCells>
+void ConsoleDevice::WriteRuns(std::string_view bytes, PenMarks marks) {
   const std::size_t size = bytes.size();
   std::size_t at = 0;
   std::size_t mark = 0;
@@ -77,19 +51,29 @@ void ConsoleDevice::WriteWithoutCells(std::string_view bytes, PenMarks marks) {
     }
     std::size_t glyphs = 0;
     const PenMark* pen = nullptr;
+    bool ended = false;
     for (;;) {
       const std::size_t run = VirtualScreen::GlyphsAtStart(bytes.substr(at), true);
+      if (kCells && run > 0) screen_.WriteGlyphs(bytes.substr(at, run));
       glyphs += run;
       at += run;
-      if (at == size || bytes[at] != kEsc) break;
+      if (at == size) break;
+      if (bytes[at] != kEsc) {
+        ended = true;
+        break;
+      }
       while (mark < marks.size() && marks[mark].offset < at) ++mark;
-      if (mark == marks.size() || marks[mark].offset != at) break;
+      if (mark == marks.size() || marks[mark].offset != at) {
+        ended = true;
+        break;
+      }
       pen = &marks[mark++];
       at += pen->length;
+      if (kCells) screen_.SetAttribute(ShownPen(pen->attribute));
     }
+    if (!kCells && glyphs > 0) screen_.MoveOverGlyphs(glyphs);
     if (pen != nullptr) TakePen(pen->attribute);
-    if (glyphs > 0) screen_.MoveOverGlyphs(glyphs);
-    if (at < size) at += RunControlOrSequence(bytes.substr(at));
+    if (ended) at += RunControlOrSequence(bytes.substr(at));
   }
 }
 
@@ -169,12 +153,15 @@ std::uint8_t ConsoleDevice::Pen() const {
                                    (screen_.Attribute() & kBrightAndBlink));
 }
 
+std::uint8_t ConsoleDevice::ShownPen(std::uint8_t pen) const {
+  // On a monochrome screen a background shows as reverse video: black letters.
+  return monochrome && (pen & 0x70) != 0 ? static_cast<std::uint8_t>(pen & 0xF8) : pen;
+}
+
 void ConsoleDevice::TakePen(std::uint8_t pen) {
   foreground_ = pen & 0x07;
   background_ = (pen >> 4) & 0x07;
-  // On a monochrome screen a background shows as reverse video: black letters.
-  if (monochrome && background_ != 0) pen &= 0xF8;
-  screen_.SetAttribute(pen);
+  screen_.SetAttribute(ShownPen(pen));
 }
 
 void ConsoleDevice::StartSequence() {

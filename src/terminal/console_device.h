@@ -36,8 +36,9 @@ class ConsoleDevice {
   bool monochrome = false;
 
  private:
-  // Write for a screen that keeps no cells.
-  void WriteWithoutCells(std::string_view bytes, PenMarks marks);
+  // Write on a screen that keeps cells, or one that keeps none.
+  template <bool kCells>
+  void WriteRuns(std::string_view bytes, PenMarks marks);
   // Runs the control or the unmarked sequence at the start of bytes; how many bytes it used.
   std::size_t RunControlOrSequence(std::string_view bytes);
   // Runs a sequence read whole from bytes (which begin with ESC); its length, 0 when it is not
@@ -47,6 +48,8 @@ class ConsoleDevice {
   // The pen: foreground, bright, background, blink in the PC attribute's bits.
   std::uint8_t Pen() const;
   void TakePen(std::uint8_t pen);
+  // The attribute the screen writes in with the pen.
+  std::uint8_t ShownPen(std::uint8_t pen) const;
   void StartSequence();
   // Examines bytes of an open sequence; returns how many were used.
   std::size_t ContinueSequence(std::string_view bytes);
