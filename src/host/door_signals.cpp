@@ -8,10 +8,10 @@
 
 namespace qg {
 
+volatile std::sig_atomic_t hangUpNoted = 0;
+
 namespace {
 
-// Set by the handler, cleared by Take.
-volatile std::sig_atomic_t hangUpNoted = 0;
 // The wake pipe: created once, never closed, only read and written afterwards.
 int wakeRead = -1;
 int wakeWrite = -1;
@@ -67,12 +67,7 @@ void DoorSignals::Install() {
   installed_ = true;
 }
 
-bool DoorSignals::Pending() {
-  return hangUpNoted != 0;
-}
-
-bool DoorSignals::Take() {
-  if (hangUpNoted == 0) return false;
+bool DoorSignals::TakeNote() {
   hangUpNoted = 0;
   DrainWakePipe();
   received_ = true;

@@ -11,6 +11,9 @@
 
 namespace qg {
 
+// Set by the door's handler of a hang-up or end signal, cleared by DoorSignals::Take.
+extern volatile std::sig_atomic_t hangUpNoted;
+
 class DoorSignals {
  public:
   DoorSignals() = default;
@@ -22,9 +25,10 @@ class DoorSignals {
   void Install();
 
   // A hang-up or end signal arrived and was not taken yet.
-  static bool Pending();
-  // True once for each arrival: the note is cleared and the pipe emptied.
-  bool Take();
+  static bool Pending() { return hangUpNoted != 0; }
+  // True once for each arrival: the note is cleared and the pipe emptied. Looked at with every
+  // line shown, so the look itself is made in place.
+  bool Take() { return Pending() && TakeNote(); }
   // This door took a hang-up or end signal: the caller's line counts as gone.
   bool received() const { return received_; }
   bool LineGone() const { return received_ || Pending(); }
@@ -34,6 +38,7 @@ class DoorSignals {
 
  private:
   static constexpr int kHandled[] = {SIGINT, SIGPIPE, SIGHUP, SIGTERM};
+  bool TakeNote();
   bool installed_ = false;
   bool received_ = false;
   struct sigaction previous_[4] = {};

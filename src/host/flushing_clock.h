@@ -18,6 +18,7 @@ class FlushingClock final : public Clock {
       : inner_(inner), beforeSleep_(std::move(beforeSleep)) {}
 
   DateTime Now() const override { return inner_.Now(); }
+  int MinuteOfDay() const override { return inner_.MinuteOfDay(); }
   std::int64_t MonotonicMs() const override { return inner_.MonotonicMs(); }
   std::int64_t CoarseMonotonicMs() const override { return inner_.CoarseMonotonicMs(); }
   void Sleep(std::int64_t ms) override {

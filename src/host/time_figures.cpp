@@ -12,11 +12,6 @@ namespace qg {
 
 namespace {
 
-// The minute of the day, carried past midnight when the call began before it.
-std::int32_t MinuteOfCall(std::int32_t minute, std::int32_t logonMinute) {
-  return minute < logonMinute ? minute + 1440 : minute;
-}
-
 // A two-digit part of HH:MM; a part that is not a number counts 0.
 std::int32_t TimePart(const std::string& s, std::size_t at) {
   if (s.size() < at + 2) return 0;
@@ -26,20 +21,6 @@ std::int32_t TimePart(const std::string& s, std::size_t at) {
 }
 
 }  // namespace
-
-std::int16_t MinutesUsed(const DoorInfo& info, const Clock& clock) {
-  std::int32_t logon = info.Get(DoorInfo::kLogonMinute);
-  return static_cast<std::int16_t>(MinuteOfCall(MinutesSinceMidnight(clock), logon) - logon);
-}
-
-std::int16_t MinutesLeft(DoorInfo& info, const Clock& clock) {
-  auto left = static_cast<std::int16_t>(info.Get(DoorInfo::kTimeLimit) - MinutesUsed(info, clock) +
-                                        info.Get(DoorInfo::kConferenceAddTime) +
-                                        info.Get(DoorInfo::kCreditMinutes) +
-                                        info.Get(DoorInfo::kMinutesAdjust));
-  info.Set(DoorInfo::kMinutesLeft, left);
-  return left;
-}
 
 std::int16_t MinutesToEvent(const DoorInfo& info, const BoardSettings& board, const Clock& clock) {
   if (!board.eventActive) return 9999;

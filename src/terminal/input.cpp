@@ -143,7 +143,12 @@ bool Input::MorePrompt() {
     state().lineCount = static_cast<std::int16_t>(row + 1);
   }
   if (!PagePauseDue()) return false;
+  return PauseAtPage();
+}
 
+// The page pause itself, apart from the check made before every line: what the prompt changes
+// of the answers, the colour and the error count is put back afterwards.
+bool Input::PauseAtPage() {
   const Text<255> savedAnswers = state().stackedAnswers;
   const Text<255> savedCurrent = state().currentAnswer;
   const Text<30> savedColor = state().currentColor;

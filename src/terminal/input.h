@@ -115,6 +115,7 @@ class Input {
   void EraseTyped(Editing& e);
 
   bool PagePauseDue();
+  [[gnu::noinline]] bool PauseAtPage();
   bool AskMore();
   std::string TranslationFileName(std::string_view name);
   bool FindTranslation(const std::string& fileName, std::string& translation);

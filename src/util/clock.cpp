@@ -5,17 +5,37 @@
 
 namespace qg {
 
-DateTime SystemClock::Now() const {
+namespace {
+
+// The door asks for the time of day on every line it shows; the conversion to local time is
+// done once per second, and the minute of the day kept with it.
+struct LocalSecond {
+  time_t second = -1;
+  tm local{};
+  int minuteOfDay = 0;
+};
+
+const LocalSecond& LocalTimeOf(time_t second) {
+  thread_local LocalSecond last;
+  if (second != last.second) {
+    localtime_r(&second, &last.local);
+    last.second = second;
+    last.minuteOfDay = last.local.tm_hour * 60 + last.local.tm_min;
+  }
+  return last;
+}
+
+timespec RealTime() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  // The door asks for the time of day on every line it shows; the conversion to local time is
-  // done once per second.
-  thread_local time_t lastSecond = -1;
-  thread_local tm local{};
-  if (ts.tv_sec != lastSecond) {
-    localtime_r(&ts.tv_sec, &local);
-    lastSecond = ts.tv_sec;
-  }
+  return ts;
+}
+
+}  // namespace
+
+DateTime SystemClock::Now() const {
+  const timespec ts = RealTime();
+  const tm& local = LocalTimeOf(ts.tv_sec).local;
   return DateTime{local.tm_year + 1900,
                   local.tm_mon + 1,
                   local.tm_mday,
@@ -23,6 +43,14 @@ DateTime SystemClock::Now() const {
                   local.tm_min,
                   local.tm_sec,
                   static_cast<int>(ts.tv_nsec / 10000000)};
+}
+
+int SystemClock::MinuteOfDay() const {
+  return LocalTimeOf(RealTime().tv_sec).minuteOfDay;
+}
+
+int LocalMinuteOfDay(std::int64_t second) {
+  return LocalTimeOf(static_cast<time_t>(second)).minuteOfDay;
 }
 
 std::int64_t SystemClock::MonotonicMs() const {

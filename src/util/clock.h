@@ -21,6 +21,12 @@ class Clock {
   virtual ~Clock() = default;
   // The local wall-clock date and time.
   virtual DateTime Now() const = 0;
+  // hour * 60 + minute of Now(): all the page and time-limit checks of every line shown need of
+  // the reading, so a clock that can give it for less than a whole Now() does.
+  virtual int MinuteOfDay() const {
+    const DateTime t = Now();
+    return t.hour * 60 + t.minute;
+  }
   // Milliseconds on a clock that never goes back.
   virtual std::int64_t MonotonicMs() const = 0;
   // The same clock as the system last noted it: a few milliseconds behind at most, and several
@@ -33,6 +39,7 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   DateTime Now() const override;
+  int MinuteOfDay() const override;
   std::int64_t MonotonicMs() const override;
   std::int64_t CoarseMonotonicMs() const override;
   void Sleep(std::int64_t ms) override;
@@ -40,6 +47,10 @@ class SystemClock final : public Clock {
 
 // The process's real clock.
 Clock& RealClock();
+
+// hour * 60 + minute in local time of a second of the system's clock (seconds since the epoch),
+// as SystemClock reads it: converted once per second, whichever way the clock moved.
+int LocalMinuteOfDay(std::int64_t second);
 
 // A clock that stands still until told to move; Sleep moves it.
 class ManualClock final : public Clock {

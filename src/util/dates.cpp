@@ -84,11 +84,6 @@ std::int32_t MillisecondsSinceMidnight(const Clock& c) {
   return t.hour * 3600000 + t.minute * 60000 + t.second * 1000 + t.hundredths * 10;
 }
 
-std::int16_t MinutesSinceMidnight(const Clock& c) {
-  DateTime t = c.Now();
-  return static_cast<std::int16_t>(t.hour * 60 + t.minute);
-}
-
 // No multitasker needs detecting here: the operating system schedules the door, and the yield
 // is a one-millisecond sleep on the clock, which blocks rather than spins.
 void ReleaseTimeSlice(Clock& c) {

@@ -25,7 +25,9 @@ int CompareYYMMDD(std::string_view a, std::string_view b);
 
 std::int32_t SecondsSinceMidnight(const Clock& c);
 std::int32_t MillisecondsSinceMidnight(const Clock& c);
-std::int16_t MinutesSinceMidnight(const Clock& c);
+inline std::int16_t MinutesSinceMidnight(const Clock& c) {
+  return static_cast<std::int16_t>(c.MinuteOfDay());
+}
 
 // Gives the processor away for a moment. There is no multitasker to detect on this platform:
 // the yield is a short blocking sleep of the clock.
