@@ -377,6 +377,10 @@ bool DoorLayer::LocalMode() {
   return values_.localMode;
 }
 
+HostHooks::LineEndRoutes DoorLayer::LineEndRoutesNow() {
+  return {values_.localMode, capture_.isOpen(), info_.Get(DoorInfo::kDisplayOn)};
+}
+
 std::string DoorLayer::LanguageExt() {
   return info_.Get(DoorInfo::kLanguageExt);
 }

@@ -184,6 +184,7 @@ class DoorLayer final : private HostHooks,
   bool DisplayOn() override;
   bool CallerAlarmOn() override;
   bool LocalMode() override;  // also of the fatal path
+  LineEndRoutes LineEndRoutesNow() override;
   std::string LanguageExt() override;
   std::string FileAccessListPath() override;
 

@@ -40,6 +40,13 @@ class HostHooks {
   virtual bool CallerAlarmOn() { return true; }
   // No caller on a line: nothing is sent to the modem.
   virtual bool LocalMode() { return false; }
+  // LocalMode, CaptureOpen and DisplayOn read at once, for the line end of every line shown.
+  struct LineEndRoutes {
+    bool localMode = false;
+    bool captureOpen = false;
+    bool displayOn = true;
+  };
+  virtual LineEndRoutes LineEndRoutesNow() { return {LocalMode(), CaptureOpen(), DisplayOn()}; }
   // languageExt of PCBOARD.SYS as stored (4 characters, blank when the caller has no language).
   virtual std::string LanguageExt() { return {}; }
   // fileAccessListPath of PCBOARD.DAT: the list file of the file-access check.

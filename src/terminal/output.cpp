@@ -107,12 +107,14 @@ void Output::NewLine() {
 void Output::SendLineEnd() {
   static constexpr std::string_view kCrLf = "\r\n";
   BeginText();
-  if (NothingBetweenCrAndLf(kCrLf)) {
-    if (!host_.LocalMode()) line_.SendText(kCrLf);
+  // Read once for both texts: taking them onto the stage changes none of them.
+  const HostHooks::LineEndRoutes routes = host_.LineEndRoutesNow();
+  if (NothingBetweenCrAndLf(kCrLf, routes)) {
+    if (!routes.localMode) line_.SendText(kCrLf);
     // The CR empties the current line; the LF is kept as a text of its own.
     state_.currentLine.clear();
     state_.currentLine += kLf;
-    if (host_.DisplayOn()) console_.Write(kCrLf);
+    if (routes.displayOn) console_.Write(kCrLf);
     return;
   }
   RouteText(kCrLf.substr(0, 1), {});
@@ -120,10 +122,11 @@ void Output::SendLineEnd() {
 }
 
 // Called before the first of the texts, after the look that precedes it.
-bool Output::NothingBetweenCrAndLf(std::string_view crLf) {
+[[gnu::always_inline]] inline bool Output::NothingBetweenCrAndLf(
+    std::string_view crLf, const HostHooks::LineEndRoutes& routes) {
   if (state_.lineCount > TerminalState::kCancelPending) return false;
-  if ((!captureHeld_ && host_.CaptureOpen()) || sysop_.PrintTheCall()) return false;
-  if (!host_.LocalMode() && !line_.TakesQuietly(crLf)) return false;
+  if ((!captureHeld_ && routes.captureOpen) || sysop_.PrintTheCall()) return false;
+  if (!routes.localMode && !line_.TakesQuietly(crLf)) return false;
   // The look that would come between them, taken now: a key it finds is taken there.
   return !LocalKeyWaiting();
 }

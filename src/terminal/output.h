@@ -57,7 +57,7 @@ class Output {
   bool LocalKeyWaiting();
   void TakeLocalKey();
   void SendLineEnd();
-  bool NothingBetweenCrAndLf(std::string_view crLf);
+  bool NothingBetweenCrAndLf(std::string_view crLf, const HostHooks::LineEndRoutes& routes);
   void KeepCurrentLine(std::string_view text);
 
   TerminalState& state_;
