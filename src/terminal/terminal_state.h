@@ -24,11 +24,11 @@ struct TerminalState {
 
   // The page line counter.
   std::int16_t lineCount = 0;
-  Text<255> currentLine;     // characters sent since the last carriage return
-  Text<30> currentColor;     // escape text of the last colour produced; empty when colour is off
-  Text<255> typeAhead;       // keys the sysop typed while output was being sent
-  Text<255> stackedAnswers;  // answers typed ahead, upper case
-  Text<255> currentAnswer;   // the word last taken from stackedAnswers
+  FixedText<255> currentLine;  // characters sent since the last carriage return
+  Text<30> currentColor;       // escape text of the last colour produced; empty when colour is off
+  Text<255> typeAhead;         // keys the sysop typed while output was being sent
+  Text<255> stackedAnswers;    // answers typed ahead, upper case
+  Text<255> currentAnswer;     // the word last taken from stackedAnswers
   std::int16_t answerValue = 0;        // the digits of currentAnswer as a number
   bool ansiColor = false;              // the caller uses ANSI colour
   std::uint8_t savedAttribute = 0x07;  // the local attribute remembered by @X00

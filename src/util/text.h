@@ -2,7 +2,9 @@
 // Bounded texts. Every text field of the door has a width; a longer value is cut to it on
 // assignment, without notice. Texts are bytes of the PC character set, never UTF-8.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -57,6 +59,49 @@ class Text {
 
  private:
   std::string s_;
+};
+
+// The same kind of text kept in place, without a string behind it: emptying it, appending to it
+// and setting it are a few instructions and a copy. For the text of the current output line,
+// which every line shown appends to and every line end empties.
+template <std::size_t N>
+class FixedText {
+ public:
+  static constexpr std::size_t kCapacity = N;
+
+  FixedText() = default;
+  FixedText(std::string_view s) { *this = s; }  // NOLINT: a text converts implicitly
+
+  FixedText& operator=(std::string_view s) {
+    size_ = std::min(s.size(), N);
+    if (size_ > 0) std::memmove(bytes_, s.data(), size_);
+    return *this;
+  }
+  FixedText& operator=(const char* s) { return *this = std::string_view(s); }
+  FixedText& operator=(const std::string& s) { return *this = std::string_view(s); }
+
+  // Appends as much of s as fits.
+  FixedText& operator+=(std::string_view s) {
+    const std::size_t n = std::min(s.size(), N - size_);
+    if (n > 0) std::memcpy(bytes_ + size_, s.data(), n);
+    size_ += n;
+    return *this;
+  }
+  FixedText& operator+=(char c) {
+    if (size_ < N) bytes_[size_++] = c;
+    return *this;
+  }
+
+  std::string str() const { return std::string(bytes_, size_); }
+  operator std::string_view() const { return {bytes_, size_}; }  // NOLINT
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const { return bytes_[i]; }
+  void clear() { size_ = 0; }
+
+ private:
+  std::size_t size_ = 0;
+  char bytes_[N];
 };
 
 }  // namespace qg
