@@ -3,7 +3,8 @@
 // terminal emulator shows the same screen for the lean bytes as for the exact ones (every
 // cell's character, attributes and colours, and the cursor), and what the line let through,
 // read by the line once more, comes out as it is. The door's own colour codes, marked with their
-// attributes, give the lean line's same bytes when it takes the marks.
+// attributes, give the lean line's same bytes when it takes the marks, and when it is also told
+// where the controls stand.
 
 #include <vterm.h>
 
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "marked_codes.h"
+#include "support/control_places.h"
 #include "terminal/lean_line.h"
 
 namespace {
@@ -52,13 +54,19 @@ std::string Lean(std::string_view all, std::size_t cut) {
 }
 
 // The same with the marks taken: texts of at most cut bytes, each with the marks wholly in it.
-std::string LeanMarked(const fuzzing::MarkedCodes& all, std::size_t cut) {
+std::string LeanMarked(const fuzzing::MarkedCodes& all, std::size_t cut, bool placesKnown) {
   qg::LeanLine lean;
   std::string out;
   const std::string_view text = all.text;
   for (std::size_t at = 0; at < text.size(); at += cut) {
+    const std::string_view piece = text.substr(at, cut);
     const std::vector<qg::PenMark> marks = fuzzing::MarksWithin(all.marks, at, cut);
-    lean.Pass(text.substr(at, cut), marks, out);
+    if (placesKnown) {
+      const std::vector<std::uint16_t> places = qg::test::ControlPlacesOf(piece, marks);
+      lean.Pass(piece, marks, qg::ControlPlaces::Known(places.data()), out);
+    } else {
+      lean.Pass(piece, marks, out);
+    }
   }
   lean.Settle(out);
   return out;
@@ -80,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzzing::MarkedCodes marked = fuzzing::WithMarkedCodes(exact);
   exact = marked.text;
   const std::string lean = Lean(exact, 1 + data[0] % 64);
-  if (LeanMarked(marked, 1 + data[0] % 64) != lean) std::abort();
+  if (LeanMarked(marked, 1 + data[0] % 64, false) != lean) std::abort();
+  if (LeanMarked(marked, 1 + data[0] % 64, true) != lean) std::abort();
   if (ScreenOf(lean) != ScreenOf(exact)) std::abort();
   if (Lean(lean, lean.size() + 1) != lean) std::abort();
   return 0;

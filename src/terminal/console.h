@@ -54,6 +54,10 @@ class Console {
   void Write(std::string_view bytes) { Write(bytes, PenMarks{}); }
   // The same, with the marked colour codes taken as their attributes.
   void Write(std::string_view bytes, PenMarks marks);
+  // The same, for bytes whose controls' places are known too (what the screen may use of them).
+  void Write(std::string_view bytes, PenMarks marks, ControlPlaces /*controls*/) {
+    Write(bytes, marks);
+  }
 
   // Local screen and keyboard services.
   bool KeyPressed() { return keyboard_.KeyPressed(); }

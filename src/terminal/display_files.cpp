@@ -188,8 +188,9 @@ class DisplayFiles::Showing {
     if (after == After::Nothing) {
       const char* const careful = in;
       after = TakeCarefully(in, end, out, first, full, base);
-      // What is taken one stop at a time has its signs looked for by the whole line's search.
-      if (in != careful) signsKnown_ = false;
+      // What is taken one stop at a time has its signs looked for by the whole line's search,
+      // and its controls by those who follow the line.
+      if (in != careful) signsKnown_ = controlsKnown_ = false;
     }
     line_.append(first, static_cast<std::size_t>(out - first));
     const bool took = in != block + at_;
@@ -203,9 +204,10 @@ class DisplayFiles::Showing {
   // that a block's stops can make of it: each block is copied to the line once, and its stops,
   // found together, are handled in place, the rest of the block copied again after each that
   // changes its length (a carriage return, a colour code). Each "$" or "@" put on the line that
-  // may begin a macro's name is noted where it stands. It ends at the line feed (taken) or at
-  // anything that needs the careful look (left at in). Made inside its one caller: a plain
-  // line's reading is short, and a call of its own would cost it much of that.
+  // may begin a macro's name is noted where it stands, and so is each byte that may be more than
+  // a character to draw (a display file's own escapes and controls). It ends at the line feed
+  // (taken) or at anything that needs the careful look (left at in). Made inside its one caller: a
+  // plain line's reading is short, and a call of its own would cost it much of that.
   [[gnu::always_inline]] After TakeBlocks(const char*& in, const char* end, char*& out, char* full,
                                           std::size_t base) {
     const char* block = in;
@@ -218,6 +220,8 @@ class DisplayFiles::Showing {
     PenMark* const marksEnd = marks_.data() + marks_.size();
     std::uint16_t* sign = signs_.data() + signCount_;
     std::uint16_t* const signsEnd = signs_.data() + signs_.size();
+    std::uint16_t* control = controls_.data() + controlCount_;
+    std::uint16_t* const controlsEnd = controls_.data() + controls_.size() - 1;  // room for kEnd
     // Without colour no code is a common one.
     const CodeHalves& halves = state_.ansiColor ? kCodeHalves : kNoCodeHalves;
     const NameBeginnings& names = names_;
@@ -228,7 +232,8 @@ class DisplayFiles::Showing {
     bool taking = true;
     while (taking && end - block >= kReadAhead && full - dst >= kLineAhead) {
       // A "$" before a carriage return may come to stand before a name's character.
-      unsigned stops = MatchMask16(block, kCr, kLf, kCtrlZ, '@') |
+      // Line ends and Ctrl-Z are among the bytes that may be more than a character to draw.
+      unsigned stops = MaybeControlOrMask16(block, '@') |
                        SignsBefore16(block, '$', kAfterSignFirst, kAfterSignLast, kCr);
       Copy16(dst, block);
       std::size_t step = 16;  // to the next block: further when a code ends in it
@@ -250,6 +255,8 @@ class DisplayFiles::Showing {
             if (mark != marksEnd) {
               *mark++ = {place(put), static_cast<std::uint8_t>(length),
                          static_cast<std::uint8_t>(attribute)};
+            } else {
+              controlsKnown_ = false;  // the escape's ESC stands unmarked
             }
           } else if (Looked(at[2]) || Looked(at[3])) {
             block = at;
@@ -292,6 +299,8 @@ class DisplayFiles::Showing {
           after = After::LineEnd;
           taking = false;
           break;
+        } else if (*at != kLf && *at != kCtrlZ) {
+          NoteControl(control, controlsEnd, place(put));
         } else {
           // The line feed ends the line and shows nothing; Ctrl-Z is left to the end's look.
           const bool lineFeed = *at == kLf;
@@ -311,7 +320,17 @@ class DisplayFiles::Showing {
     out = dst;
     markCount_ = static_cast<std::size_t>(mark - marks_.data());
     signCount_ = static_cast<std::size_t>(sign - signs_.data());
+    controlCount_ = static_cast<std::size_t>(control - controls_.data());
     return after;
+  }
+
+  // Notes a byte that may be more than a character to draw at place at of the line.
+  void NoteControl(std::uint16_t*& control, const std::uint16_t* controlsEnd, std::uint16_t at) {
+    if (control != controlsEnd) {
+      *control++ = at;
+    } else {
+      controlsKnown_ = false;
+    }
   }
 
   // Notes a sign that may begin a macro's name at place at of the line.
@@ -394,6 +413,8 @@ class DisplayFiles::Showing {
     if (markCount_ < marks_.size()) {
       marks_[markCount_++] = {static_cast<std::uint16_t>(at), static_cast<std::uint8_t>(length),
                               attribute};
+    } else {
+      controlsKnown_ = false;  // the escape's ESC stands unmarked
     }
     std::memcpy(out, &kAttributeEscapes[attribute], sizeof(EscapeText));
     return length;
@@ -404,6 +425,8 @@ class DisplayFiles::Showing {
     markCount_ = 0;
     signCount_ = 0;
     signsKnown_ = true;
+    controlCount_ = 0;
+    controlsKnown_ = true;
   }
 
   // What a block's taking may read beyond its start: the block, a colour code crossing its end,
@@ -444,7 +467,7 @@ class DisplayFiles::Showing {
 
   void Append(char c) {
     line_ += c;
-    signsKnown_ = false;
+    signsKnown_ = controlsKnown_ = false;
     std::size_t n = line_.size();
     if (n >= 4 && line_[n - 4] == '@' && line_[n - 3] == 'X') {
       const std::string_view escape = display_.ColorCodeText(std::string_view(line_).substr(n - 4));
@@ -486,7 +509,10 @@ class DisplayFiles::Showing {
 
   void Flush() {
     // A macro that replaced something moved the codes: the line's bytes are read again.
-    if (macrosOn_ && ExpandLineMacros()) markCount_ = 0;
+    if (macrosOn_ && ExpandLineMacros()) {
+      markCount_ = 0;
+      controlsKnown_ = false;
+    }
     if (line_ == kNoMacros) {
       macrosOn_ = !macrosOn_;
     } else if (line_ == kHelpFile) {
@@ -494,9 +520,15 @@ class DisplayFiles::Showing {
     } else if (mode_ == DisplayMode::Help) {
       HelpStep();
     } else {
-      display_.output().SendOut(line_, PenMarks(marks_.data(), markCount_));
+      display_.output().SendOut(line_, PenMarks(marks_.data(), markCount_), Controls());
     }
     ClearLine();
+  }
+
+  ControlPlaces Controls() {
+    if (!controlsKnown_) return {};
+    controls_[controlCount_] = ControlPlaces::kEnd;
+    return ControlPlaces::Known(controls_.data());
   }
 
   // A line whose signs that may begin a name were all noted is looked at only there, and is left
@@ -565,6 +597,11 @@ class DisplayFiles::Showing {
   std::array<std::uint16_t, kLongLine + sizeof(EscapeText)> signs_;
   std::size_t signCount_ = 0;
   bool signsKnown_ = true;
+  // Where the line's bytes stand that may be more than a character to draw, outside its marks,
+  // while controlsKnown_: only the taking by blocks notes them.
+  std::array<std::uint16_t, kLongLine + sizeof(EscapeText)> controls_;
+  std::size_t controlCount_ = 0;
+  bool controlsKnown_ = true;
   const NameBeginnings& names_ = MacroNameBeginnings();
   bool macrosOn_ = true;
   bool showing_ = true;

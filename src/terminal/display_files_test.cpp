@@ -400,6 +400,52 @@ TEST(ShowFile, CodesAndSignsAreReadAlikeAtEveryPlaceOfABlock) {
   }
 }
 
+// A display file's own escapes and controls, each after a colour the lean line holds back, at
+// each place of a block of sixteen: read in blocks, the line hands on where they stand, and the
+// caller (lean line) and the local screen get what they get when the file is read a byte at a
+// time and the line looks for them itself. A place left out would send the held colour before
+// the control instead of after it.
+TEST(ShowFile, ControlsAreHandedOnWhereTheyStandAtEveryPlaceOfABlock) {
+  const std::vector<std::string> pieces = {
+      "@X1F\x1b[1;33mb",
+      "@X1F\x07"
+      "b\x07",
+      "@X1F\bb",
+      "@X1F\x0c"
+      "b",
+      "@X1F\x9b"
+      "31mb",
+      std::string("@X1F\x90\x98\x9d\x9e\x9f"
+                  "b"),
+      "@X1F\tb\x01\x85@X2E\x1b[0mc",
+      "@X1F\x1b[2J@X1F\x1b[2Jb",
+      "\x1b[@X1Fmb@X2Ec",
+      "@X1F\x1b\r[1mb",
+      "@\x1b[0mb$\x1b[5m@X1F@\x07",
+      "@X1F\x1b[?25h\x1b"
+      "7@X2E\x1b"
+      "8b",
+      std::string(18, '\x07') + "@X1F" + std::string(17, '\x1b') + "[0mb",
+      "@X1F$\x1b[0mYES$b",
+      // More codes than a line marks: the escapes of the last ones stand unmarked.
+      [] {
+        std::string codes;
+        for (int i = 0; i < 33; ++i) codes += "@X07";
+        return codes + "b";
+      }(),
+  };
+  const std::string after(70, 'z');
+  for (const std::string& piece : pieces) {
+    for (std::size_t offset = 0; offset < 20; ++offset) {
+      // The file's first byte is read alone, so the piece is on the second line.
+      const std::string contents =
+          after + "\n" + std::string(offset, 'a') + piece + "\n" + after + "\r\n" + after + "\n";
+      SCOPED_TRACE(testing::PrintToString(piece) + " after " + std::to_string(offset));
+      EXPECT_EQ(ShowBothWays(contents, false, true), ShowBothWays(contents, true, true));
+    }
+  }
+}
+
 // Where the reading changes its way, at the read's end and where a line grows long, the file
 // read in blocks reaches the caller (exact and lean) and the local screen as the file read a
 // byte at a time does.

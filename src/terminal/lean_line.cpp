@@ -272,10 +272,11 @@ std::size_t WriteColourCode(std::optional<Pen> from, const Pen& to, char* code) 
   return static_cast<std::size_t>(p - code);
 }
 
-void LeanLine::Pass(std::string_view text, PenMarks marks, std::string& out) {
+void LeanLine::Pass(std::string_view text, PenMarks marks, ControlPlaces controls,
+                    std::string& out) {
   // A room of exactly the size promised: a write beyond it is a fault the sanitizers see.
   const std::unique_ptr<char[]> room(new char[RoomFor(text.size())]);
-  out.append(room.get(), Pass(text, marks, room.get()));
+  out.append(room.get(), Pass(text, marks, controls, room.get()));
 }
 
 char* LeanLine::Settle(char* out) {
@@ -290,6 +291,18 @@ char* LeanLine::Settle(char* out) {
 void LeanLine::Settle(std::string& out) {
   const std::unique_ptr<char[]> room(new char[SettleRoom()]);
   out.append(room.get(), Settle(room.get()));
+}
+
+// The byte at at, outside a sequence, is one the line looks at: a whole sequence it begins is
+// read in one step. How many bytes were taken.
+inline std::size_t LeanLine::TakeLookedAt(std::string_view text, std::size_t at) {
+  if (text[at] == kEsc) {
+    std::size_t read = TakeDoorColourCode(text, at);
+    if (read == 0) read = TakeWholeCsi(text, at);
+    if (read > 0) return read;
+  }
+  TakeByte(text[at]);
+  return 1;
 }
 
 void LeanLine::PassAll(std::string_view text, PenMarks marks) {
@@ -318,10 +331,7 @@ void LeanLine::PassAll(std::string_view text, PenMarks marks) {
       const std::size_t stop = mark != marksEnd ? mark->offset : n;
       const std::size_t run = DrawnRun(text, at, stop);
       if (run > 0) {
-        // Characters drawn one after the other: the pen goes out once, before the first.
-        SendPen();
-        PutRun(p + at, run, n - at);
-        cleared_ = false;
+        PutDrawn(p + at, run, n - at);
         at += run;
       }
       if (at != stop) break;
@@ -331,15 +341,44 @@ void LeanLine::PassAll(std::string_view text, PenMarks marks) {
       ++mark;
       if (at >= n) return;
     }
-    if (p[at] == kEsc) {
-      std::size_t read = TakeDoorColourCode(text, at);
-      if (read == 0) read = TakeWholeCsi(text, at);
-      if (read > 0) {
-        at += read;
-        continue;
-      }
+    at += TakeLookedAt(text, at);
+  }
+}
+
+// As PassAll, with the places of the text's controls known: the bytes up to the next mark or
+// the next of those controls that the line looks at are drawn, and are not looked at again.
+void LeanLine::PassKnown(std::string_view text, PenMarks marks, const std::uint16_t* control) {
+  const char* const p = text.data();
+  const std::size_t n = text.size();
+  const PenMark* mark = marks.data();
+  const PenMark* const marksEnd = mark + marks.size();
+  std::size_t at = 0;
+  for (;;) {
+    while (reading_ != Reading::Text) {
+      if (at == n) return;
+      TakeByte(p[at++]);
     }
-    TakeByte(p[at++]);
+    // The marks and controls an open sequence read as its own are passed over, and so are the
+    // controls the line draws as characters.
+    while (mark != marksEnd && mark->offset < at) ++mark;
+    // (The places end with one beyond the text.)
+    while (*control < at || (*control < n && !kLookedAt[static_cast<unsigned char>(p[*control])]))
+      ++control;
+    const std::size_t looked = std::min<std::size_t>(*control, n);
+    // From mark to mark up to that control: no mark holds it, so none reaches beyond it.
+    for (;;) {
+      const std::size_t stop = mark != marksEnd && mark->offset < looked ? mark->offset : looked;
+      if (stop > at) {
+        PutDrawn(p + at, stop - at, n - at);
+        at = stop;
+      }
+      if (at >= looked) break;
+      wanted_ = kAttributePens[mark->attribute];  // held until something is drawn
+      at += mark->length;
+      ++mark;
+    }
+    if (at >= n) return;
+    at += TakeLookedAt(text, at);
   }
 }
 

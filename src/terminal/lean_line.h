@@ -77,10 +77,18 @@ class LeanLine {
   // Writes at out what of text the caller needs (out has RoomFor(text.size()) bytes of room);
   // the end of what it wrote. The marked colour codes are taken as the pens of their
   // attributes, without reading their bytes, where no sequence is open before them.
-  char* Pass(std::string_view text, PenMarks marks, char* out);
+  char* Pass(std::string_view text, PenMarks marks, char* out) {
+    return Pass(text, marks, ControlPlaces{}, out);
+  }
+  // The same, for a text whose controls' places are known: the bytes between them and the
+  // marks are drawn without a look.
+  char* Pass(std::string_view text, PenMarks marks, ControlPlaces controls, char* out);
   // The same, added to out.
   void Pass(std::string_view text, std::string& out) { Pass(text, PenMarks{}, out); }
-  void Pass(std::string_view text, PenMarks marks, std::string& out);
+  void Pass(std::string_view text, PenMarks marks, std::string& out) {
+    Pass(text, marks, ControlPlaces{}, out);
+  }
+  void Pass(std::string_view text, PenMarks marks, ControlPlaces controls, std::string& out);
   // The door hands the line back: the colour it has set and not yet sent goes out, so that
   // the caller's terminal is left in the colour the door left it in (at out, with
   // SettleRoom() bytes of room; the end of what it wrote).
@@ -95,8 +103,10 @@ class LeanLine {
   enum class Reading { Text, Escape, Csi, PassingCsi, PassingEscape };
 
   void PassAll(std::string_view text, PenMarks marks);
+  void PassKnown(std::string_view text, PenMarks marks, const std::uint16_t* control);
   void TakeLineEnd();
   void TakeByte(char c);
+  std::size_t TakeLookedAt(std::string_view text, std::size_t at);
   std::size_t TakeDoorColourCode(std::string_view text, std::size_t at);
   std::size_t TakeWholeCsi(std::string_view text, std::size_t at);
   void TakeOne(char c);
@@ -119,6 +129,12 @@ class LeanLine {
   void Put(char c) { *out_++ = c; }
   void Put(std::string_view bytes);
   void PutRun(const char* from, std::size_t n, std::size_t readable);
+  // Characters drawn one after the other: the pen goes out once, before the first.
+  void PutDrawn(const char* from, std::size_t n, std::size_t readable) {
+    SendPen();
+    PutRun(from, n, readable);
+    cleared_ = false;
+  }
 
   // A code made from one pen to another, by the two pens.
   struct KeptCode {
@@ -152,10 +168,13 @@ inline void LeanLine::SendNewPen() {
   sent_ = wanted_;
 }
 
-inline char* LeanLine::Pass(std::string_view text, PenMarks marks, char* out) {
+inline char* LeanLine::Pass(std::string_view text, PenMarks marks, ControlPlaces controls,
+                            char* out) {
   out_ = out;
   if (text.size() == 2 && text[0] == '\r' && text[1] == '\n' && reading_ == Reading::Text) {
     TakeLineEnd();
+  } else if (controls.known()) {
+    PassKnown(text, marks, controls.places());
   } else {
     PassAll(text, marks);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/case_name.h"
+#include "support/control_places.h"
 #include "terminal/macros.h"
 
 namespace qg {
@@ -200,6 +201,70 @@ TEST(LeanLineMarks, ARunBetweenTwoMarksEndsAtTheMarkOrAtTheFirstByteLookedAt) {
         }
       }
     }
+  }
+}
+
+// A text whose controls' places are known (as a display file's line hands them on) goes out as
+// it goes when the line looks for them itself: each byte that may be more than a character to
+// draw, at every place between, before and after marked codes, in texts that end inside a
+// sequence, with sequences holding marks, and with many controls together. A text is written
+// with "\xFF" and an attribute for each marked code.
+TEST(LeanLineControls, WithTheirPlacesKnownTheTextGoesAsWhenTheLineLooksForThem) {
+  const std::string controls =
+      std::string("\x1b\a\b\r\f\x90\x98\x9b\x9d\x9e\x9f\x85\t\n\x80\x01", 16);
+  std::vector<std::vector<std::string>> calls;
+  for (const char c : controls) {
+    for (std::size_t before = 0; before <= 17; ++before) {
+      const std::string lead = std::string(before, 'a');
+      const std::string control(1, c);
+      calls.push_back({"\xFF\x1F" + lead + control + "\xFF\x8C" + "x"});
+      calls.push_back({"\xFF\x1F" + lead + "\xFF\x8C" + control + "x" + control});
+      calls.push_back({control + lead + "\xFF\x2E" + lead + control + control + "\xFF\x1F"});
+      calls.push_back({"\xFF\x1F" + lead + control + "[1;33" + lead, "m" + lead + "\xFF\x07y"});
+    }
+  }
+  const std::vector<std::vector<std::string>> tricky = {
+      {"\xFF\x1F\x1b[\xFF\x2Ez", "\xFF\x07y"},
+      {"ab\x1b", "[0;32mc\xFF\x1F", "\x1b[1;5;31md\xFF\x4E"},
+      {"\xFF\x1F\x1b[?25h\x1b"
+       "7\xFF\x2E\x1b"
+       "8x\x1b[u\xFF\x1Fy"},
+      {"\xFF\x1F\x1b[2J\xFF\x1F\x1b[2J\x0c\x1b[2Jz"},
+      {"\x1b[1;33mA\x1b[0m\x1b[5mB\xFF\x8C\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18mC"},
+      {"\x1b\x1b\x1b[[\xFF\x1F\x9b"
+       "31m\xFF\x2E\x07\x07\bq",
+       "\x1b[", "31", "mr\xFF\x07"},
+      {"\xFF\x1F", "\x1b", "[", "\xFF\x2E", "m"},
+  };
+  calls.insert(calls.end(), tricky.begin(), tricky.end());
+  for (const std::vector<std::string>& call : calls) {
+    LeanLine known;
+    LeanLine looking;
+    std::string knownOut;
+    std::string lookingOut;
+    std::string shown;
+    for (const std::string& written : call) {
+      std::string text;
+      std::vector<PenMark> marks;
+      for (std::size_t i = 0; i < written.size(); ++i) {
+        if (written[i] != '\xFF') {
+          text += written[i];
+          continue;
+        }
+        const auto attribute = static_cast<std::uint8_t>(written[++i]);
+        const std::string_view code = AttributeEscape(attribute);
+        marks.push_back({static_cast<std::uint16_t>(text.size()),
+                         static_cast<std::uint8_t>(code.size()), attribute});
+        text += code;
+      }
+      const std::vector<std::uint16_t> places = test::ControlPlacesOf(text, marks);
+      known.Pass(text, marks, ControlPlaces::Known(places.data()), knownOut);
+      looking.Pass(text, marks, lookingOut);
+      shown += text + " | ";
+    }
+    known.Pass("\x1b[0;1mz", knownOut);  // and what follows knows the same pen
+    looking.Pass("\x1b[0;1mz", lookingOut);
+    ASSERT_EQ(knownOut, lookingOut) << shown;
   }
 }
 

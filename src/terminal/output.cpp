@@ -67,26 +67,29 @@ Output::~Output() {
   TakeLocalKey();
 }
 
-void Output::SendOut(std::string_view text, PenMarks marks) {
+void Output::SendOut(std::string_view text, PenMarks marks, ControlPlaces controls) {
   BeginText();
-  RouteText(text, marks);
+  RouteText(text, marks, controls);
 }
 
 // A text to everyone it is for, once what comes before it is done.
-[[gnu::always_inline]] inline void Output::RouteText(std::string_view text, PenMarks marks) {
+[[gnu::always_inline]] inline void Output::RouteText(std::string_view text, PenMarks marks,
+                                                     ControlPlaces controls) {
   if (text.empty()) return;
   std::string_view out = text.substr(0, kMaxText);
   marks = MarksWithin(marks, out.size());
-  if (!host_.LocalMode()) line_.SendText(out, marks);
+  if (out.size() < text.size()) controls = {};  // a mark cut off leaves its bytes unmarked
+  if (!host_.LocalMode()) line_.SendText(out, marks, controls);
   if (!captureHeld_ && host_.CaptureOpen()) host_.WriteCapture(out);
   if (sysop_.PrintTheCall()) host_.PrintText(out);
   // The caller has had the bell; only the local screen stays silent.
   if (out.front() == kBel && !host_.CallerAlarmOn()) {
     out.remove_prefix(1);
     marks = {};  // their offsets no longer fit
+    controls = {};
   }
   KeepCurrentLine(out);
-  if (host_.DisplayOn()) console_.Write(out, marks);
+  if (host_.DisplayOn()) console_.Write(out, marks, controls);
 }
 
 void Output::NewLine() {
@@ -117,7 +120,7 @@ void Output::SendLineEnd() {
     if (routes.displayOn) console_.Write(kCrLf);
     return;
   }
-  RouteText(kCrLf.substr(0, 1), {});
+  RouteText(kCrLf.substr(0, 1), {}, {});
   SendOut(kCrLf.substr(1));
 }
 

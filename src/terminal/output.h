@@ -29,7 +29,10 @@ class Output {
   void SendOut(std::string_view text) { SendOut(text, PenMarks{}); }
   // The same, for a text with marked colour codes: the caller's lean line and the local screen
   // take their attributes; everyone else gets the bytes.
-  void SendOut(std::string_view text, PenMarks marks);
+  void SendOut(std::string_view text, PenMarks marks) { SendOut(text, marks, ControlPlaces{}); }
+  // The same, for a text whose maker also knows where its controls stand: the lean line and the
+  // local screen need not look for them.
+  void SendOut(std::string_view text, PenMarks marks, ControlPlaces controls);
 
   // Ends the output line: waits for room in the transmit ring, checks the carrier, sends CR and
   // LF as two texts (a cancel mark and a look at the sysop's keys before each) and counts the
@@ -53,7 +56,7 @@ class Output {
  private:
   void ShowCancelMark();
   void BeginText();
-  void RouteText(std::string_view text, PenMarks marks);
+  void RouteText(std::string_view text, PenMarks marks, ControlPlaces controls);
   bool LocalKeyWaiting();
   void TakeLocalKey();
   void SendLineEnd();

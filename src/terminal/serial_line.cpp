@@ -260,7 +260,7 @@ void SerialLine::WaitRoom() {
 
 // ---- sending ----
 
-void SerialLine::SendText(std::string_view text, PenMarks marks) {
+void SerialLine::SendText(std::string_view text, PenMarks marks, ControlPlaces controls) {
   pauseChar_ = kCtrlS;
   if (!HasLine() || hungUp_) return;
   if (!lean_) {
@@ -271,12 +271,12 @@ void SerialLine::SendText(std::string_view text, PenMarks marks) {
   if (settings_.serialBios) {
     // The direct driver stages all the time on the lean line: what the caller needs goes
     // straight onto the stage, as SendBytes would put it there.
-    stage_.Commit(lean_->Pass(text, marks, stage_.Room(room)));
+    stage_.Commit(lean_->Pass(text, marks, controls, stage_.Room(room)));
     if (stage_.size() >= kDirectStageSize) FlushStage();
     return;
   }
   leanOut_.clear();
-  leanOut_.Commit(lean_->Pass(text, marks, leanOut_.Room(room)));
+  leanOut_.Commit(lean_->Pass(text, marks, controls, leanOut_.Room(room)));
   SendBytes(leanOut_.view());
 }
 

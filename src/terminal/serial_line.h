@@ -72,10 +72,12 @@ class SerialLine {
   // they were found. Afterwards the direct driver is used (the descriptor stays open).
   void ClosePort();
 
-  void SendText(std::string_view text) { SendText(text, PenMarks{}); }
+  void SendText(std::string_view text) { SendText(text, PenMarks{}, ControlPlaces{}); }
   // The same; the lean line takes the marked colour codes as their attributes (the exact line
   // sends the text's bytes as they are).
-  void SendText(std::string_view text, PenMarks marks);
+  void SendText(std::string_view text, PenMarks marks) { SendText(text, marks, ControlPlaces{}); }
+  // The same; the lean line need not look for the controls whose places are known.
+  void SendText(std::string_view text, PenMarks marks, ControlPlaces controls);
   // Whether text sent now stays on the stage: nothing is written, read or waited for, so that
   // nothing the caller sends and no hang-up can be met while it is sent. True when nothing
   // would be sent at all.

@@ -33,6 +33,24 @@ inline unsigned MatchMask16(const char* p, char a, char b, char c, char d) {
 #endif
 }
 
+// Bit i of the answer is set when byte i of the 16 at p is a, or is below 0x20 or from 0x80 to
+// 0x9F (a byte with neither 0x20 nor 0x40 set, one that may be more than a character to draw).
+inline unsigned MaybeControlOrMask16(const char* p, char a) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i control =
+      _mm_cmpeq_epi8(_mm_and_si128(x, _mm_set1_epi8(0x60)), _mm_setzero_si128());
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(x, _mm_set1_epi8(a)))));
+#else
+  unsigned mask = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    if (p[i] == a || (static_cast<unsigned char>(p[i]) & 0x60) == 0) mask |= 1u << i;
+  }
+  return mask;
+#endif
+}
+
 // Bit i of the answer is set when byte i of the 16 at p is sign and the byte after it is from lo
 // to hi or is also (the byte p[16] is read too).
 inline unsigned SignsBefore16(const char* p, char sign, char lo, char hi, char also) {

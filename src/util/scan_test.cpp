@@ -188,6 +188,28 @@ TEST(SignsBefore16, MarksEachSignWhoseFollowerIsInTheRangeOrTheOther) {
   }
 }
 
+// The bytes with neither 0x20 nor 0x40 set are marked, and the one byte asked for: the edges of
+// both ranges of controls (0x00-0x1F, 0x80-0x9F) and the bytes just outside them.
+TEST(MaybeControlOrMask16, MarksControlsOfBothHalvesAndTheByteAskedFor) {
+  struct MaskCase {
+    std::string text;  // sixteen bytes
+    unsigned expected;
+  };
+  const std::vector<MaskCase> cases = {
+      {"abcdefghijklmnop", 0},
+      // 0x40 is the "@".
+      {std::string("\0\x1f\x20\x3f\x40\x7f\x80\x9f\xa0\xbf\xc0\xdf\xe0\xff@\x1b", 16),
+       1u << 0 | 1u << 1 | 1u << 4 | 1u << 6 | 1u << 7 | 1u << 14 | 1u << 15},
+      {"\r\nabc\x1a\t$$ @@\xdb\xb0\x9b\x85",
+       1u << 0 | 1u << 1 | 1u << 5 | 1u << 6 | 1u << 10 | 1u << 11 | 1u << 14 | 1u << 15},
+  };
+  for (const MaskCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    ASSERT_EQ(c.text.size(), 16u);
+    EXPECT_EQ(MaybeControlOrMask16(c.text.data(), '@'), c.expected);
+  }
+}
+
 // A copy up to the first of four bytes: in the first block of sixteen, in a later one, in the
 // bytes after the last whole block, none at all, and a count that ends before the text does.
 // Nothing is written past the count given.
