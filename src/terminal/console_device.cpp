@@ -23,8 +23,7 @@ void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
     return;
   }
   if (bytes == kCrLf && !inEscape_) {
-    screen_.WriteChar(kCr);
-    screen_.WriteChar(kLf);
+    screen_.CarriageReturnLineFeed();
     return;
   }
   if (screen_.KeepsCells())

@@ -103,6 +103,13 @@ void VirtualScreen::WriteChar(std::uint8_t ch) {
   WriteGlyphs(std::string_view(reinterpret_cast<const char*>(&ch), 1));
 }
 
+void VirtualScreen::CarriageReturnLineFeed() {
+  Unpark();
+  cursorCol_ = 1;
+  anyDirty_ = true;
+  LineFeed();
+}
+
 void VirtualScreen::LineFeed() {
   if (cursorRow_ < bottom_) {
     ++cursorRow_;

@@ -40,6 +40,8 @@ class VirtualScreen {
   // Writing in the last column wraps to the next row; moving below the window scrolls it.
   void Write(std::string_view bytes);
   void WriteChar(std::uint8_t ch);
+  // A CR and an LF, as WriteChar of each does them: a line's end in one step.
+  void CarriageReturnLineFeed();
   // Glyphs only (no byte of them is looked at), at the cursor in the current attribute.
   void WriteGlyphs(std::string_view glyphs);
   // How many bytes at the start of bytes are glyphs for Write; with escapeEnds, an ESC ends the

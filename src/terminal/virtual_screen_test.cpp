@@ -235,6 +235,53 @@ TEST(VirtualScreen, DirtyRowsTrackChanges) {
   EXPECT_FALSE(screen.RowDirty(3));
 }
 
+// A line's end in one step leaves the screen as a CR and then an LF do: in the middle of the
+// window, on its last row (a scroll), with the cursor parked, after a wrap, without cells.
+TEST(VirtualScreen, CarriageReturnLineFeedIsACrAndAnLf) {
+  const std::vector<std::pair<const char*, std::function<void(VirtualScreen&)>>> setUps = {
+      {"middle", [](VirtualScreen& s) { s.GotoXY(7, 4); }},
+      {"last row", [](VirtualScreen& s) { s.Write("top\r\n" + std::string(22 * 80 + 5, 'x')); }},
+      {"parked",
+       [](VirtualScreen& s) {
+         s.GotoXY(3, 9);
+         s.ParkCursor();
+       }},
+      {"after a wrap", [](VirtualScreen& s) { s.Write(std::string(80, 'w')); }},
+      {"window",
+       [](VirtualScreen& s) {
+         s.SetWindow(3, 10);
+         s.Write("ab\r\ncd");
+       }},
+  };
+  for (const bool cells : {true, false}) {
+    for (const auto& [what, setUp] : setUps) {
+      SCOPED_TRACE(testing::Message() << what << (cells ? "" : ", no cells"));
+      VirtualScreen once(25);
+      VirtualScreen apart(25);
+      for (VirtualScreen* s : {&once, &apart}) {
+        if (!cells) s->DropCells();
+        s->SetWindow(1, 23);
+        s->SetAttribute(0x1E);
+        setUp(*s);
+        s->ClearDirty();
+      }
+      once.CarriageReturnLineFeed();
+      apart.WriteChar('\r');
+      apart.WriteChar('\n');
+      EXPECT_EQ(once.CursorColumn(), apart.CursorColumn());
+      EXPECT_EQ(once.AbsoluteCursorRow(), apart.AbsoluteCursorRow());
+      EXPECT_EQ(once.CursorParked(), apart.CursorParked());
+      EXPECT_EQ(once.AnyDirty(), apart.AnyDirty());
+      for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(once.RowText(row), apart.RowText(row)) << row;
+        EXPECT_EQ(once.RowDirty(row), apart.RowDirty(row)) << row;
+        for (int col = 1; col <= 80; ++col)
+          EXPECT_EQ(once.At(col, row).attr, apart.At(col, row).attr) << col << "," << row;
+      }
+    }
+  }
+}
+
 // A screen that keeps no cells moves its cursor as one that keeps them does, for every way the
 // door moves it: glyphs that wrap and scroll, controls, a parked cursor, windows and clears.
 struct BareCase {
