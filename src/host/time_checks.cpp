@@ -96,9 +96,9 @@ bool TimeChecks::CheckEventTime(bool limitTest) {
 }
 
 void TimeChecks::CheckTimeLimit() {
+  // Made before every line shown: what returns at once is looked at before the guard is set.
+  if (inTimeLimit_ || !start_.TimedMode() || flags_.timeCheckSuspended) return;
   Guard guard(inTimeLimit_);
-  if (!guard.entered()) return;
-  if (!start_.TimedMode() || flags_.timeCheckSuspended) return;
   if (MinutesLeft() > 0 || flags_.logoffRequested) return;
   flags_.logoffRequested = true;
   out_.NewLine();
@@ -133,9 +133,10 @@ void TimeChecks::WarnDisconnect() {
 }
 
 void TimeChecks::CheckCarrier() {
+  // Made at every line end: what returns at once is looked at before the guard is set.
+  if (inCarrier_ || values_.localMode) return;
   Guard guard(inCarrier_);
-  if (!guard.entered()) return;
-  if (values_.localMode || line_.CarrierPresent()) return;
+  if (line_.CarrierPresent()) return;
   if (!flags_.logoffRequested && !closeDownMarker_) {
     Delay(clock_, kCarrierSecondLookMs);
     // A carrier back within the second only saves the message.

@@ -53,10 +53,6 @@ void Display::ShowChar(char c) {
   output_.SendOut(std::string_view(&c, 1));
 }
 
-void Display::NewLine() {
-  output_.NewLine();
-}
-
 void Display::Beep() {
   ShowChar(kBel);
 }

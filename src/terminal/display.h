@@ -31,7 +31,7 @@ class Display final : private MacroActions {
   void ShowRawLine(std::string_view text);
   void ShowChar(char c);
   // Waits for room in the transmit ring, checks the carrier, sends CR and LF, counts the line.
-  void NewLine();
+  void NewLine() { output_.NewLine(); }
   // ShowChar of BEL.
   void Beep() override;
   void ShowSpaces(int count);

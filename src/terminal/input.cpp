@@ -41,7 +41,9 @@ Input::Input(Display& display, FatalPath& fatal, FileLayer& files, DoorFlags& fl
       settings_(settings),
       transfer_(transfer),
       clock_(clock),
-      waiter_(waiter) {
+      waiter_(waiter),
+      state_(display.state()),
+      console_(display.output().console()) {
   display_.SetWaitPrompt([this] { PressEnter(); });
 }
 
@@ -56,7 +58,7 @@ void Input::SetDisplayFiles(std::function<void(std::string_view)> showHelp,
 }
 
 TerminalState& Input::state() {
-  return display_.state();
+  return state_;
 }
 Output& Input::output() {
   return display_.output();
@@ -68,7 +70,7 @@ SysopHooks& Input::sysop() {
   return output().sysop();
 }
 Console& Input::console() {
-  return output().console();
+  return console_;
 }
 SerialLine& Input::line() {
   return output().line();
@@ -137,10 +139,12 @@ bool Input::MorePrompt() {
   host().CheckTimeLimit();
   if (flags_.logoffRequested || state().lineCount >= TerminalState::kStopped) return true;
   // A screen drawn with cursor positioning counts by the row it has reached.
-  const int row = console().CursorRow();
-  if (console().Device().cursorMoved && row > 1 && row < console().screenRows &&
-      state().lineCount >= 2 && state().lineCount <= 99) {
-    state().lineCount = static_cast<std::int16_t>(row + 1);
+  if (console().Device().cursorMoved) {
+    const int row = console().CursorRow();
+    if (row > 1 && row < console().screenRows && state().lineCount >= 2 &&
+        state().lineCount <= 99) {
+      state().lineCount = static_cast<std::int16_t>(row + 1);
+    }
   }
   if (!PagePauseDue()) return false;
   return PauseAtPage();

@@ -128,6 +128,9 @@ class Input {
   TransferTable& transfer_;
   Clock& clock_;
   KeyWaiter& waiter_;
+  // The display's own, kept at hand for the page check made before every line.
+  TerminalState& state_;
+  Console& console_;
   std::function<void(std::string_view)> showHelp_;
   std::function<void(std::string_view)> displayRequest_;
   bool lastKeyLocal_ = true;

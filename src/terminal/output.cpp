@@ -92,22 +92,13 @@ void Output::SendOut(std::string_view text, PenMarks marks, ControlPlaces contro
   if (host_.DisplayOn()) console_.Write(out, marks, controls);
 }
 
-void Output::NewLine() {
-  line_.WaitRoom();
-  host_.CheckCarrier();
-  SendLineEnd();
-  // Without page pauses nothing resets the count; counting on into 1000 would stop every
-  // display after 999 lines as if the caller had answered "N" at "More:".
-  if (state_.lineCount != TerminalState::kLastCountedLine) ++state_.lineCount;
-}
-
 // CR and LF, each a text of its own: before each the cancel mark and the look at the sysop's
 // keys. When nothing can come between them, both go to everyone at once: no key is waiting to
 // be taken, no cancel is owed, and the line takes them onto its stage without writing,
 // reading or waiting, so that neither a Ctrl-K nor a hang-up can arrive with the CR. The
 // capture file and the printer, which may report a failure on the local screen, take the
 // two texts one by one.
-void Output::SendLineEnd() {
+[[gnu::always_inline]] inline void Output::SendLineEnd() {
   static constexpr std::string_view kCrLf = "\r\n";
   BeginText();
   // Read once for both texts: taking them onto the stage changes none of them.
@@ -132,6 +123,15 @@ void Output::SendLineEnd() {
   if (!routes.localMode && !line_.TakesQuietly(crLf)) return false;
   // The look that would come between them, taken now: a key it finds is taken there.
   return !LocalKeyWaiting();
+}
+
+void Output::NewLine() {
+  line_.WaitRoom();
+  host_.CheckCarrier();
+  SendLineEnd();
+  // Without page pauses nothing resets the count; counting on into 1000 would stop every
+  // display after 999 lines as if the caller had answered "N" at "More:".
+  if (state_.lineCount != TerminalState::kLastCountedLine) ++state_.lineCount;
 }
 
 void Output::CancelOutput() {
