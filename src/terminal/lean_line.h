@@ -83,6 +83,8 @@ class LeanLine {
   // The same, for a text whose controls' places are known: the bytes between them and the
   // marks are drawn without a look.
   char* Pass(std::string_view text, PenMarks marks, ControlPlaces controls, char* out);
+  // Pass of a line's CR LF.
+  char* PassLineEnd(char* out);
   // The same, added to out.
   void Pass(std::string_view text, std::string& out) { Pass(text, PenMarks{}, out); }
   void Pass(std::string_view text, PenMarks marks, std::string& out) {
@@ -178,6 +180,13 @@ inline char* LeanLine::Pass(std::string_view text, PenMarks marks, ControlPlaces
   } else {
     PassAll(text, marks);
   }
+  return std::exchange(out_, nullptr);
+}
+
+inline char* LeanLine::PassLineEnd(char* out) {
+  if (reading_ != Reading::Text) return Pass("\r\n", PenMarks{}, ControlPlaces{}, out);
+  out_ = out;
+  TakeLineEnd();
   return std::exchange(out_, nullptr);
 }
 

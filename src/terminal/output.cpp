@@ -104,7 +104,7 @@ void Output::SendOut(std::string_view text, PenMarks marks, ControlPlaces contro
   // Read once for both texts: taking them onto the stage changes none of them.
   const HostHooks::LineEndRoutes routes = host_.LineEndRoutesNow();
   if (NothingBetweenCrAndLf(kCrLf, routes)) {
-    if (!routes.localMode) line_.SendText(kCrLf);
+    if (!routes.localMode) line_.SendLineEnd();
     // The CR empties the current line; the LF is kept as a text of its own.
     state_.currentLine.clear();
     state_.currentLine += kLf;

@@ -253,11 +253,6 @@ void SerialLine::WaitSent() {
   WaitTxDownTo(0);
 }
 
-void SerialLine::WaitRoom() {
-  if (!HasLine() || settings_.serialBios) return;
-  WaitTxDownTo(kLowWater);
-}
-
 // ---- sending ----
 
 void SerialLine::SendText(std::string_view text, PenMarks marks, ControlPlaces controls) {
@@ -278,6 +273,16 @@ void SerialLine::SendText(std::string_view text, PenMarks marks, ControlPlaces c
   leanOut_.clear();
   leanOut_.Commit(lean_->Pass(text, marks, controls, leanOut_.Room(room)));
   SendBytes(leanOut_.view());
+}
+
+void SerialLine::SendLineEnd() {
+  if (lean_ && settings_.serialBios && HasLine() && !hungUp_) {
+    pauseChar_ = kCtrlS;
+    stage_.Commit(lean_->PassLineEnd(stage_.Room(LeanLine::RoomFor(2))));
+    if (stage_.size() >= kDirectStageSize) FlushStage();
+    return;
+  }
+  SendText("\r\n");
 }
 
 void SerialLine::SendBytes(std::string_view text) {

@@ -395,5 +395,60 @@ TEST(SerialLineDirect, ReadCharGives227WithoutCarrier) {
   EXPECT_EQ(f.line->ReadChar(), 227);
 }
 
+// ---- a line's end ----
+
+// SendLineEnd sends what SendText of CR LF sends, and leaves the line as that does: on both
+// drivers, lean and exact, after a colour not yet sent, inside an unfinished sequence, after a
+// clear (which a second clear repeats), and on a line that hung up.
+TEST(SerialLineEnd, IsSentAsTheTextOfItsCrAndLf) {
+  struct Before {
+    const char* name;
+    std::string text;
+    bool hangUp = false;
+  };
+  const std::vector<Before> befores = {
+      {"nothing", ""},
+      {"a colour not yet sent", "ab\x1b[1;31m"},
+      {"a colour sent", "\x1b[0;1;32mxy"},
+      {"an unfinished sequence", "a\x1b[1;"},
+      {"an escape alone", "a\x1b"},
+      {"a clear", "\x1b[2J\x1b[H"},
+      {"a hang-up", "ab", true},
+  };
+  // What follows the line end shows the state it left: the pen, the clear, the sequence.
+  const std::string after = "\x1b[1;31m\x1b[2J\x1b[Hz\r\n";
+  for (const bool bios : {true, false}) {
+    for (const bool lean : {true, false}) {
+      for (const Before& b : befores) {
+        SCOPED_TRACE(::testing::Message()
+                     << b.name << (bios ? ", direct" : ", ring") << (lean ? ", lean" : ", exact"));
+        LineSettings settings;
+        settings.serialBios = bios;
+        settings.lean = lean;
+        FakeLine byText(settings, /*serialTty=*/false);
+        FakeLine byLineEnd(settings, /*serialTty=*/false);
+        for (FakeLine* f : {&byText, &byLineEnd}) {
+          f->line->SendText(b.text);
+          if (b.hangUp) {
+            f->state->hangUp = true;
+            f->line->CarrierPresent();
+          }
+        }
+        byText.line->SendText("\r\n");
+        byLineEnd.line->SendLineEnd();
+        EXPECT_EQ(byLineEnd.line->TakesQuietly(after), byText.line->TakesQuietly(after));
+        for (FakeLine* f : {&byText, &byLineEnd}) {
+          f->line->SendText(after);
+          f->line->FlushOutput();
+          f->line->WaitSent();
+        }
+        EXPECT_EQ(byLineEnd.state->output, byText.state->output);
+        EXPECT_EQ(byText.line->hungUp(), b.hangUp);
+        EXPECT_EQ(byLineEnd.line->hungUp(), b.hangUp);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qg
