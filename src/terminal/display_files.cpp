@@ -130,10 +130,7 @@ class DisplayFiles::Showing {
       showing_ = false;  // the words typed after "?" name the topic
       topic_ = Cut(state_.stackedAnswers.str(), kMaxTopicPath);
     }
-    // A help file can send the reading back to its top; once the call is ending nothing
-    // answers its prompts, so the display ends too. The closing screen is shown while the
-    // call ends: only the caller's line going stops it.
-    while (!ended_ && (mode_ == DisplayMode::Closing || !flags_.logoffRequested)) {
+    while (GoesOn()) {
       state_.currentColor.clear();  // a page pause here sends no colour back afterwards
       if (!owner_.byteByByte_ && AppendRunsAndCodes()) continue;
       int c = NextByte();
@@ -149,6 +146,13 @@ class DisplayFiles::Showing {
   }
 
  private:
+  // A help file can send the reading back to its top; once the call is ending nothing answers
+  // its prompts, so the display ends too. The closing screen is shown while the call ends: only
+  // the caller's line going stops it.
+  bool GoesOn() const {
+    return !ended_ && (mode_ == DisplayMode::Closing || !flags_.logoffRequested);
+  }
+
   int NextByte() {
     if (at_ == filled_) {
       std::int32_t n = files_.dos_read(handle_, buffer_.data(), buffer_.size());
@@ -170,33 +174,39 @@ class DisplayFiles::Showing {
   // the read block, each converted as its four characters one by one would be. Only while no
   // colour code can be completing at the line's end: nothing taken here can begin one (a run
   // holds no "@", a sign is taken with what shows it begins no code, a code becomes an escape).
-  // The line is built in one block and added to at once. It ends at the line feed, which is
-  // stepped; a line grown too long by a code is checked and shown in a piece or ends the display.
-  // Either goes back to the loop, which forgets the colour before the next page check. False
-  // when nothing was taken.
+  // The line is built in one block and added to at once. At the line feed the line is stepped,
+  // and the next one is taken in the same call, after what the loop in Run does before each look
+  // (the display may have ended; the colour is forgotten before the next page check). A line
+  // grown too long by a code is checked and shown in a piece or ends the display, and goes back
+  // to the loop, as does anything else. False when nothing was taken.
   bool AppendRunsAndCodes() {
-    if (at_ == filled_ || CodeMayComplete()) return false;
     const char* const block = reinterpret_cast<const char*>(buffer_.data());
-    const char* in = block + at_;
-    const char* const end = block + filled_;
-    const std::size_t base = line_.size();
-    char* const first = taken_.data();
-    char* out = first;
-    // Up to here the line has room; a code may write its escape's block beyond.
-    char* const full = first + (base < kLongLine ? kLongLine - base : 0);
-    After after = TakeBlocks(in, end, out, full, base);
-    if (after == After::Nothing) {
-      const char* const careful = in;
-      after = TakeCarefully(in, end, out, first, full, base);
-      // What is taken one stop at a time has its signs looked for by the whole line's search,
-      // and its controls by those who follow the line.
-      if (in != careful) signsKnown_ = controlsKnown_ = false;
+    bool took = false;
+    while (at_ != filled_ && !CodeMayComplete()) {
+      const char* in = block + at_;
+      const char* const end = block + filled_;
+      const std::size_t base = line_.size();
+      char* const first = taken_.data();
+      char* out = first;
+      // Up to here the line has room; a code may write its escape's block beyond.
+      char* const full = first + (base < kLongLine ? kLongLine - base : 0);
+      After after = TakeBlocks(in, end, out, full, base);
+      if (after == After::Nothing) {
+        const char* const careful = in;
+        after = TakeCarefully(in, end, out, first, full, base);
+        // What is taken one stop at a time has its signs looked for by the whole line's search,
+        // and its controls by those who follow the line.
+        if (in != careful) signsKnown_ = controlsKnown_ = false;
+      }
+      line_.append(first, static_cast<std::size_t>(out - first));
+      took = took || in != block + at_;
+      at_ = static_cast<std::size_t>(in - block);
+      if (after == After::TooLong) CheckLineLength();
+      if (after != After::LineEnd) break;
+      LineStep();
+      if (!GoesOn()) break;
+      state_.currentColor.clear();
     }
-    line_.append(first, static_cast<std::size_t>(out - first));
-    const bool took = in != block + at_;
-    at_ = static_cast<std::size_t>(in - block);
-    if (after == After::LineEnd) LineStep();
-    if (after == After::TooLong) CheckLineLength();
     return took;
   }
 

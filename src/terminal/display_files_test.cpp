@@ -446,6 +446,32 @@ TEST(ShowFile, ControlsAreHandedOnWhereTheyStandAtEveryPlaceOfABlock) {
   }
 }
 
+// A colour a line's macro produced is not sent back after a page pause within the display: the
+// colour in force is forgotten before each line's page check, also when one line after the
+// other is read in blocks.
+TEST(ShowFile, APagePauseSendsNoColourOfTheLinesBack) {
+  const std::string red = E + "0;1;31m";
+  const std::string filler = std::string(70, 'z') + "\n";
+  for (const bool byteByByte : {false, true}) {
+    SCOPED_TRACE(byteByByte ? "byte by byte" : "in blocks");
+    FileRig r;
+    r.displayFiles.ReadByteByByte(byteByByte);
+    r.settings.pageLength = 6;
+    r.state.lineCount = 1;
+    r.state.ansiColor = true;
+    // The file's first byte is read alone, so the macro is on the second line.
+    r.Write("RED", filler + "$RED$1\n2\n3\n4\n5\n6\n7\n" + filler + filler + filler);
+    r.Type("\r");  // Enter at "More:" goes on
+    r.displayFiles.ShowFile("RED");
+    const std::string out = r.Caller();
+    const std::size_t more = out.find("More:");
+    ASSERT_NE(out.find(red + "1\r\n"), std::string::npos);
+    ASSERT_NE(more, std::string::npos);
+    EXPECT_NE(out.find("7\r\n", more), std::string::npos);
+    EXPECT_EQ(out.find(red, more), std::string::npos);
+  }
+}
+
 // Where the reading changes its way, at the read's end and where a line grows long, the file
 // read in blocks reaches the caller (exact and lean) and the local screen as the file read a
 // byte at a time does.

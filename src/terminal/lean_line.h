@@ -198,12 +198,14 @@ inline void LeanLine::TakeLineEnd() {
   cleared_ = false;
 }
 
-// Runs between colour codes are short: up to sixteen bytes go in two pieces that overlap.
+// Runs between colour codes are short: up to sixteen bytes go in two pieces that overlap. A
+// longer run (a line of plain text) goes in blocks of sixteen, the last one ending with it.
 inline void LeanLine::Put(std::string_view bytes) {
   const char* from = bytes.data();
   const std::size_t n = bytes.size();
   if (n > 16) {
-    std::memcpy(out_, from, n);
+    for (std::size_t i = 0; i < n - 16; i += 16) std::memcpy(out_ + i, from + i, 16);
+    std::memcpy(out_ + n - 16, from + n - 16, 16);
   } else if (n >= 8) {
     std::memcpy(out_, from, 8);
     std::memcpy(out_ + n - 8, from + n - 8, 8);
