@@ -33,6 +33,11 @@ timespec RealTime() {
 
 }  // namespace
 
+int Clock::MinuteOfDay() const {
+  const DateTime t = Now();
+  return t.hour * 60 + t.minute;
+}
+
 DateTime SystemClock::Now() const {
   const timespec ts = RealTime();
   const tm& local = LocalTimeOf(ts.tv_sec).local;

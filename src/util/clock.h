@@ -23,10 +23,8 @@ class Clock {
   virtual DateTime Now() const = 0;
   // hour * 60 + minute of Now(): all the page and time-limit checks of every line shown need of
   // the reading, so a clock that can give it for less than a whole Now() does.
-  virtual int MinuteOfDay() const {
-    const DateTime t = Now();
-    return t.hour * 60 + t.minute;
-  }
+  // (Made out of line, so that a call through a Clock& is not laid out for it.)
+  virtual int MinuteOfDay() const;
   // Milliseconds on a clock that never goes back.
   virtual std::int64_t MonotonicMs() const = 0;
   // The same clock as the system last noted it: a few milliseconds behind at most, and several
