@@ -55,6 +55,7 @@ TimeChecks::TimeChecks(DoorInfo& info, const BoardSettings& board, const CallerV
     : info_(info),
       board_(board),
       values_(values),
+      localMode_(values.localMode),
       start_(start),
       flags_(flags),
       params_(params),
@@ -132,9 +133,7 @@ void TimeChecks::WarnDisconnect() {
   out_.RequestRedraw();
 }
 
-void TimeChecks::CheckCarrier() {
-  // Made at every line end: what returns at once is looked at before the guard is set.
-  if (inCarrier_ || values_.localMode) return;
+void TimeChecks::LookAtCarrier() {
   Guard guard(inCarrier_);
   if (line_.CarrierPresent()) return;
   if (!flags_.logoffRequested && !closeDownMarker_) {

@@ -81,8 +81,12 @@ class TimeChecks {
   // Mode "-" only: one warning for each figure of minutes left below 5.
   void WarnDisconnect();
   // A carrier gone, looked at again after a second, logs the caller off; the message only in
-  // modes "-" and "N" and before close-down has logged the call.
-  void CheckCarrier();
+  // modes "-" and "N" and before close-down has logged the call. Made at every line end: what
+  // returns at once is looked at in place.
+  void CheckCarrier() {
+    if (inCarrier_ || localMode_) return;
+    LookAtCarrier();
+  }
 
   // Drops DTR after the caller was logged off; it stays dropped.
   void HangUp();
@@ -99,11 +103,13 @@ class TimeChecks {
 
  private:
   class Guard;
+  void LookAtCarrier();
   void WaitForLine();
 
   DoorInfo& info_;
   const BoardSettings& board_;
   const CallerValues& values_;
+  const bool& localMode_;  // of values_
   const StartFields& start_;
   DoorFlags& flags_;
   MessageParams& params_;

@@ -62,14 +62,11 @@ void Console::Write(std::string_view bytes, PenMarks marks) {
   Changed();
 }
 
-bool Console::KeyPressedEvery(std::int64_t ms) {
-  if (keyboard_.HasCode()) return true;
-  // Without a keyboard no other key can come, and the clock need not be read.
-  if (keyboard_.Fd() < 0) return false;
+bool Console::KeyboardLookDue(std::int64_t ms) {
   const std::int64_t now = clock_.CoarseMonotonicMs();
   if (now - lastKeyLookMs_ < ms) return false;
   lastKeyLookMs_ = now;
-  return keyboard_.KeyPressed();
+  return true;
 }
 
 std::uint8_t Console::ReadKey() {

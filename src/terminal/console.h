@@ -62,8 +62,13 @@ class Console {
   // Local screen and keyboard services.
   bool KeyPressed() { return keyboard_.KeyPressed(); }
   // KeyPressed, with the keyboard itself read only when the last such look is at least ms old
-  // on the clock; codes already read are always seen.
-  bool KeyPressedEvery(std::int64_t ms);
+  // on the clock; codes already read are always seen. Made twice at every line end: without a
+  // keyboard no other key can come, and the clock need not be read.
+  bool KeyPressedEvery(std::int64_t ms) {
+    if (keyboard_.HasCode()) return true;
+    if (keyboard_.Fd() < 0) return false;
+    return KeyboardLookDue(ms) && keyboard_.KeyPressed();
+  }
   std::uint8_t ReadKey();
   int CursorColumn() const { return screen_.CursorColumn(); }
   int CursorRow() const { return screen_.CursorRow(); }
@@ -96,6 +101,9 @@ class Console {
 
  private:
   void Changed() { renderer_.Changed(); }
+  // Whether ms have passed on the clock since the last look at the keyboard; the look is then
+  // counted as made.
+  bool KeyboardLookDue(std::int64_t ms);
 
   Clock& clock_;
   VirtualScreen screen_;

@@ -394,7 +394,7 @@ std::uint8_t SerialLine::ReadChar() {
   return rx_.Take();
 }
 
-bool SerialLine::CarrierPresent() {
+bool SerialLine::LookAtCarrier() {
   if (!HasLine()) return false;
   // While output is collected the line is looked at when the stage goes out; a hang-up is
   // seen then. The lean line looks at it, but keeps what it stages for the door's next wait.

@@ -106,7 +106,12 @@ class SerialLine {
   bool CharReady();
   // The next received byte, blocking in poll until one comes; 227 when none can come.
   std::uint8_t ReadChar();
-  bool CarrierPresent();
+  // Looked at with every line end. While output is collected the line is not pumped, and a
+  // line without modem lines has its carrier as long as it has not hung up.
+  bool CarrierPresent() {
+    if (collecting() && HasLine() && !hungUp_ && !device_->IsSerialTty()) return true;
+    return LookAtCarrier();
+  }
   void WaitSent();
   // Made at every line end: without the ring driver there is nothing to wait for.
   void WaitRoom() {
@@ -148,6 +153,7 @@ class SerialLine {
   // The receiving half of Pump.
   void PumpReceived();
   void ReceiveNow();
+  bool LookAtCarrier();
   bool MayTransmit();
   void ReceiveStep(std::uint8_t byte);
   void StoreReceived(std::uint8_t byte);
