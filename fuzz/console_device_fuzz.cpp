@@ -3,14 +3,17 @@
 // when every byte comes in a write of its own, in its cells and in the rows it leaves to draw
 // (sequences whole in a write are read in one step, those cut between writes byte by byte). The
 // door's own colour codes, marked with their attributes, leave the same screen when the device
-// takes the marks. A screen that keeps no cells, given the same writes, ends every write with
-// the same cursor, attribute, window and bells as one that keeps them, and its cells read blank.
+// takes the marks, and so do they with the places of their controls given. A screen that keeps
+// no cells, given the same writes, ends every write with the same cursor, attribute, window and
+// bells as one that keeps them, and its cells read blank.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "marked_codes.h"
+#include "support/control_places.h"
 #include "terminal/console_device.h"
 #include "terminal/virtual_screen.h"
 
@@ -95,6 +98,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bareMarkedScreen.SetWindow(top, bottom);
   qg::ConsoleDevice bareMarkedDevice(bareMarkedScreen);
   bareMarkedDevice.monochrome = device.monochrome;
+  // The same marked writes with the places of their controls, with cells and without.
+  qg::VirtualScreen placedScreen(rows);
+  placedScreen.SetWindow(top, bottom);
+  placedScreen.ClearDirty();
+  qg::ConsoleDevice placedDevice(placedScreen);
+  placedDevice.monochrome = device.monochrome;
+  qg::VirtualScreen barePlacedScreen(rows);
+  barePlacedScreen.DropCells();
+  barePlacedScreen.SetWindow(top, bottom);
+  qg::ConsoleDevice barePlacedDevice(barePlacedScreen);
+  barePlacedDevice.monochrome = device.monochrome;
   const fuzzing::MarkedCodes marked =
       fuzzing::WithMarkedCodes({reinterpret_cast<const char*>(data + 3), size - 3});
   std::string_view rest = marked.text;
@@ -105,6 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     markedDevice.Write(rest.substr(0, n), fuzzing::MarksWithin(marked.marks, at, n));
     bareDevice.Write(rest.substr(0, n));
     bareMarkedDevice.Write(rest.substr(0, n), fuzzing::MarksWithin(marked.marks, at, n));
+    const std::vector<qg::PenMark> within = fuzzing::MarksWithin(marked.marks, at, n);
+    const std::vector<std::uint16_t> places = qg::test::ControlPlacesOf(rest.substr(0, n), within);
+    placedDevice.Write(rest.substr(0, n), within, qg::ControlPlaces::Known(places.data()));
+    barePlacedDevice.Write(rest.substr(0, n), within, qg::ControlPlaces::Known(places.data()));
     for (std::size_t i = 0; i < n; ++i) byteDevice.Write(rest.substr(i, 1));
     rest.remove_prefix(n);
     CheckCursor(screen);
@@ -118,10 +136,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!SameReadings(screen, bareMarkedScreen) ||
         device.cursorMoved != bareMarkedDevice.cursorMoved)
       std::abort();
+    if (!SameCursors(screen, placedScreen) || device.cursorMoved != placedDevice.cursorMoved)
+      std::abort();
+    if (!SameReadings(screen, barePlacedScreen) ||
+        device.cursorMoved != barePlacedDevice.cursorMoved)
+      std::abort();
   }
   const int bells = screen.TakeBells();
   if (bells != bareScreen.TakeBells() || bells != bareMarkedScreen.TakeBells()) std::abort();
-  if (!AllBlank(bareScreen) || !AllBlank(bareMarkedScreen)) std::abort();
-  if (!SameCells(screen, byteScreen) || !SameCells(screen, markedScreen)) std::abort();
+  if (bells != placedScreen.TakeBells() || bells != barePlacedScreen.TakeBells()) std::abort();
+  if (!AllBlank(bareScreen) || !AllBlank(bareMarkedScreen) || !AllBlank(barePlacedScreen))
+    std::abort();
+  if (!SameCells(screen, byteScreen) || !SameCells(screen, markedScreen) ||
+      !SameCells(screen, placedScreen))
+    std::abort();
   return 0;
 }

@@ -54,9 +54,10 @@ class Console {
   void Write(std::string_view bytes) { Write(bytes, PenMarks{}); }
   // The same, with the marked colour codes taken as their attributes.
   void Write(std::string_view bytes, PenMarks marks);
-  // The same, for bytes whose controls' places are known too (what the screen may use of them).
-  void Write(std::string_view bytes, PenMarks marks, ControlPlaces /*controls*/) {
-    Write(bytes, marks);
+  // The same, for bytes whose controls' places are known too: no other byte is looked at.
+  void Write(std::string_view bytes, PenMarks marks, ControlPlaces controls) {
+    device_.Write(bytes, marks, controls);
+    Changed();
   }
 
   // Local screen and keyboard services.

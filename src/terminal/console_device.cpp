@@ -16,7 +16,7 @@ void ConsoleDevice::TakeColoursFromScreen() {
   background_ = (screen_.Attribute() >> 4) & 0x07;
 }
 
-void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
+void ConsoleDevice::Write(std::string_view bytes, PenMarks marks, ControlPlaces controls) {
   // A line's end, an echoed key: one byte that starts no sequence is the screen's own.
   if (bytes.size() == 1 && !inEscape_ && bytes.front() != kEsc) {
     screen_.WriteChar(static_cast<std::uint8_t>(bytes.front()));
@@ -26,10 +26,16 @@ void ConsoleDevice::Write(std::string_view bytes, PenMarks marks) {
     screen_.CarriageReturnLineFeed();
     return;
   }
-  if (screen_.KeepsCells())
+  if (controls.known() && bytes.size() < ControlPlaces::kEnd) {
+    if (screen_.KeepsCells())
+      WriteRunsBetweenPlaces<true>(bytes, marks, controls.places());
+    else
+      WriteRunsBetweenPlaces<false>(bytes, marks, controls.places());
+  } else if (screen_.KeepsCells()) {
     WriteRuns<true>(bytes, marks);
-  else
+  } else {
     WriteRuns<false>(bytes, marks);
+  }
 }
 
 // Outside a sequence the bytes are taken a stretch at a time: runs of glyphs with the marked
@@ -73,6 +79,45 @@ void ConsoleDevice::WriteRuns(std::string_view bytes, PenMarks marks) {
     if (!kCells && glyphs > 0) screen_.MoveOverGlyphs(glyphs);
     if (pen != nullptr) TakePen(pen->attribute);
     if (ended) at += RunControlOrSequence(bytes.substr(at));
+  }
+}
+
+// With the places of the text's controls known, no other byte outside the marks is looked at:
+// a stretch ends at the first place that holds a control or an ESC (the other places hold
+// glyphs), and the marks before it cut it into its runs of glyphs, as WriteRuns reads them.
+template <bool kCells>
+void ConsoleDevice::WriteRunsBetweenPlaces(std::string_view bytes, PenMarks marks,
+                                           const std::uint16_t* place) {
+  const std::size_t size = bytes.size();
+  const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  std::size_t at = 0;
+  std::size_t mark = 0;
+  while (at < size) {
+    if (inEscape_) {
+      at += ContinueSequence(bytes.substr(at));
+      continue;
+    }
+    while (*place < at) ++place;  // read inside a sequence
+    while (*place < size && !VirtualScreen::EndsGlyphs(p[*place], true)) ++place;
+    const std::size_t stop = std::min<std::size_t>(*place, size);
+    while (mark < marks.size() && marks[mark].offset < at) ++mark;
+    std::size_t glyphs = 0;
+    const PenMark* pen = nullptr;
+    for (; mark < marks.size() && marks[mark].offset < stop; ++mark) {
+      pen = &marks[mark];
+      const std::size_t run = pen->offset - at;
+      if (kCells && run > 0) screen_.WriteGlyphs(bytes.substr(at, run));
+      glyphs += run;
+      at = std::size_t{pen->offset} + pen->length;
+      if (kCells) screen_.SetAttribute(ShownPen(pen->attribute));
+    }
+    const std::size_t run = stop - at;
+    if (kCells && run > 0) screen_.WriteGlyphs(bytes.substr(at, run));
+    glyphs += run;
+    at = stop;
+    if (!kCells && glyphs > 0) screen_.MoveOverGlyphs(glyphs);
+    if (pen != nullptr) TakePen(pen->attribute);
+    if (at < size) at += RunControlOrSequence(bytes.substr(at));
   }
 }
 

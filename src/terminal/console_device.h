@@ -21,8 +21,9 @@ class ConsoleDevice {
 
   // Interprets a block of output.
   void Write(std::string_view bytes) { Write(bytes, PenMarks{}); }
-  // The same, with the marked colour codes taken as their attributes where no sequence is open.
-  void Write(std::string_view bytes, PenMarks marks);
+  // The same, with the marked colour codes taken as their attributes where no sequence is open,
+  // and where known, the places of the controls the bytes hold (no other byte is looked at).
+  void Write(std::string_view bytes, PenMarks marks, ControlPlaces controls = {});
 
   // Takes the remembered foreground and background from the screen's current attribute.
   void TakeColoursFromScreen();
@@ -39,6 +40,9 @@ class ConsoleDevice {
   // Write on a screen that keeps cells, or one that keeps none.
   template <bool kCells>
   void WriteRuns(std::string_view bytes, PenMarks marks);
+  // The same, for bytes whose controls stand at the places given (ending with kEnd).
+  template <bool kCells>
+  void WriteRunsBetweenPlaces(std::string_view bytes, PenMarks marks, const std::uint16_t* place);
   // Runs the control or the unmarked sequence at the start of bytes; how many bytes it used.
   std::size_t RunControlOrSequence(std::string_view bytes);
   // Runs a sequence read whole from bytes (which begin with ESC); its length, 0 when it is not

@@ -47,6 +47,10 @@ class VirtualScreen {
   // How many bytes at the start of bytes are glyphs for Write; with escapeEnds, an ESC ends the
   // glyphs too (the text device reads the sequence it starts).
   static std::size_t GlyphsAtStart(std::string_view bytes, bool escapeEnds);
+  // Whether the byte ends glyphs for Write (with escapeEnds, for the text device).
+  static bool EndsGlyphs(std::uint8_t byte, bool escapeEnds) {
+    return byte < 0x20 && ((escapeEnds ? kControlAndEscapeBits : kControlBits) >> byte & 1) != 0;
+  }
   // On a screen without cells: the cursor moved over n glyphs, as their writing would move it.
   void MoveOverGlyphs(std::size_t n);
 
