@@ -68,10 +68,6 @@ std::int16_t TimeChecks::MinutesUsed() const {
   return qg::MinutesUsed(info_, clock_);
 }
 
-std::int16_t TimeChecks::MinutesLeft() {
-  return qg::MinutesLeft(info_, clock_);
-}
-
 std::int16_t TimeChecks::MinutesToEvent() const {
   return qg::MinutesToEvent(info_, board_, clock_);
 }
@@ -96,11 +92,8 @@ bool TimeChecks::CheckEventTime(bool limitTest) {
   return MinutesToEvent() + board_.eventLeadMinutes < 1;
 }
 
-void TimeChecks::CheckTimeLimit() {
-  // Made before every line shown: what returns at once is looked at before the guard is set.
-  if (inTimeLimit_ || !start_.TimedMode() || flags_.timeCheckSuspended) return;
+void TimeChecks::EndForTimeLimit() {
   Guard guard(inTimeLimit_);
-  if (MinutesLeft() > 0 || flags_.logoffRequested) return;
   flags_.logoffRequested = true;
   out_.NewLine();
   out_.ShowAndLog("Time Limit Exceeded!", true);

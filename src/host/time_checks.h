@@ -12,18 +12,18 @@
 #include <string>
 #include <string_view>
 
+#include "dosfile/door_flags.h"
+#include "host/start_fields.h"
+#include "host/time_figures.h"
 #include "util/clock.h"
 
 namespace qg {
 
-class DoorInfo;
 class KeyWaiter;
 class SerialLine;
 struct BoardSettings;
 struct CallerValues;
-struct DoorFlags;
 struct MessageParams;
-struct StartFields;
 
 // What the checks say and where. The door layer passes these on to its display, its input, the
 // caller log and the local screen.
@@ -64,7 +64,7 @@ class TimeChecks {
 
   std::int16_t MinutesUsed() const;
   // Also stored in minutesLeft of PCBOARD.SYS.
-  std::int16_t MinutesLeft();
+  std::int16_t MinutesLeft() { return qg::MinutesLeft(info_, clock_); }
   // 9999 without an event.
   std::int16_t MinutesToEvent() const;
 
@@ -72,7 +72,13 @@ class TimeChecks {
   // the call before the allowance does; otherwise whether the event time itself has come.
   bool CheckEventTime(bool limitTest);
   // Modes "-" and "N" only: no minutes left logs the caller off with "Time Limit Exceeded!".
-  void CheckTimeLimit();
+  void CheckTimeLimit() {
+    // Made before every line shown, so made in place: working out the figure enters nothing
+    // that could check again, and only a limit reached needs the guard.
+    if (inTimeLimit_ || !start_.TimedMode() || flags_.timeCheckSuspended) return;
+    if (MinutesLeft() > 0 || flags_.logoffRequested) return;
+    EndForTimeLimit();
+  }
   // Whole minutes of seconds (truncated) added to the credit; more time is still bounded by
   // the event.
   void AddCreditSeconds(std::int32_t seconds);
@@ -104,6 +110,7 @@ class TimeChecks {
  private:
   class Guard;
   void LookAtCarrier();
+  void EndForTimeLimit();
   void WaitForLine();
 
   DoorInfo& info_;

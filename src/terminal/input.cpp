@@ -43,7 +43,8 @@ Input::Input(Display& display, FatalPath& fatal, FileLayer& files, DoorFlags& fl
       clock_(clock),
       waiter_(waiter),
       state_(display.state()),
-      console_(display.output().console()) {
+      console_(display.output().console()),
+      host_(display.output().host()) {
   display_.SetWaitPrompt([this] { PressEnter(); });
 }
 
@@ -64,7 +65,7 @@ Output& Input::output() {
   return display_.output();
 }
 HostHooks& Input::host() {
-  return output().host();
+  return host_;
 }
 SysopHooks& Input::sysop() {
   return output().sysop();

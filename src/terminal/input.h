@@ -131,6 +131,7 @@ class Input {
   // The display's own, kept at hand for the page check made before every line.
   TerminalState& state_;
   Console& console_;
+  HostHooks& host_;
   std::function<void(std::string_view)> showHelp_;
   std::function<void(std::string_view)> displayRequest_;
   bool lastKeyLocal_ = true;
