@@ -1,7 +1,8 @@
 // ShowFile over arbitrary file contents, in each mode, with and without a help topic waiting.
 // Nobody answers the prompts: each wait runs the keyboard time-out out on a manual clock, so
 // the display always ends. The file read one byte at a time leaves the same local screen and
-// the same state as the file read in runs and whole colour codes.
+// the same state as the file read in runs and whole colour codes; on a caller's lean line (one
+// input bit in four) the caller receives the same bytes too.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "dosfile/fatal.h"
 #include "dosfile/file_layer.h"
 #include "dosfile/message_params.h"
+#include "support/fake_line_device.h"
 #include "support/scratch_dir.h"
 #include "terminal/console.h"
 #include "terminal/display.h"
@@ -44,10 +46,15 @@ class ClockWaiter final : public qg::KeyWaiter {
   qg::ManualClock& clock_;
 };
 
-// A local call: nothing answers at the keyboard, so every prompt waits for the time-out.
-class LocalCallHost final : public qg::HostHooks {
+// A local call, or a caller on a lean line who types nothing: every prompt waits for the
+// time-out.
+class CallHost final : public qg::HostHooks {
  public:
-  bool LocalMode() override { return true; }
+  explicit CallHost(bool local) : local_(local) {}
+  bool LocalMode() override { return local_; }
+
+ private:
+  bool local_;
 };
 
 const std::string& WorkFile() {
@@ -61,12 +68,19 @@ std::string Shown(std::uint8_t control, bool byteByByte) {
   qg::ManualClock clock;
   qg::TerminalState state;
   state.ansiColor = (control & 1) != 0;
+  const bool remote = (control & 0x40) != 0 && (control & 0x80) != 0;
   qg::LineSettings lineSettings;
-  lineSettings.localCall = true;
-  qg::SerialLine line(lineSettings);
+  lineSettings.localCall = !remote;
+  lineSettings.comPort = 1;
+  lineSettings.lean = true;
+  lineSettings.serialBios = true;
+  const auto peer = std::make_shared<qg::testing::FakeLineState>();
+  peer->serialTty = false;
+  qg::SerialLine line(lineSettings, std::make_unique<qg::testing::FakeLineDevice>(peer));
+  line.OpenPort();
   qg::Console console(clock);
   console.InitConsole(qg::ConsoleOptions::HeadlessKeepingCells());
-  LocalCallHost host;
+  CallHost host(!remote);
   qg::SysopHooks sysop;
   qg::Output output(state, line, console, host, sysop);
   qg::MessageParams params;
@@ -89,10 +103,11 @@ std::string Shown(std::uint8_t control, bool byteByByte) {
                                                qg::DisplayMode::Help};
   displayFiles.ShowFile(WorkFile(), kModes[(control >> 3) % 3]);
   if (state.currentLine.size() > 255) std::abort();
+  line.WaitSent();
   const qg::VirtualScreen& screen = console.Screen();
-  std::string shown = state.currentLine.str() + '\n' + std::to_string(state.lineCount) + ' ' +
-                      std::to_string(state.savedAttribute) + ' ' +
-                      std::to_string(screen.CursorColumn()) + ' ' +
+  std::string shown = peer->output + '\n' + state.currentLine.str() + '\n' +
+                      std::to_string(state.lineCount) + ' ' + std::to_string(state.savedAttribute) +
+                      ' ' + std::to_string(screen.CursorColumn()) + ' ' +
                       std::to_string(screen.CursorRow()) + '\n';
   for (int row = 1; row <= screen.Rows(); ++row) {
     for (int col = 1; col <= qg::VirtualScreen::kColumns; ++col) {

@@ -185,8 +185,8 @@ class DisplayFiles::Showing {
     while (at_ != filled_ && !CodeMayComplete()) {
       const char* in = block + at_;
       const char* const end = block + filled_;
-      const std::size_t base = line_.size();
-      char* const first = taken_.data();
+      const std::size_t base = lineSize_;
+      char* const first = line_.data() + base;
       char* out = first;
       // Up to here the line has room; a code may write its escape's block beyond.
       char* const full = first + (base < kLongLine ? kLongLine - base : 0);
@@ -198,7 +198,7 @@ class DisplayFiles::Showing {
         // and its controls by those who follow the line.
         if (in != careful) signsKnown_ = controlsKnown_ = false;
       }
-      line_.append(first, static_cast<std::size_t>(out - first));
+      lineSize_ = static_cast<std::size_t>(out - line_.data());
       took = took || in != block + at_;
       at_ = static_cast<std::size_t>(in - block);
       if (after == After::TooLong) CheckLineLength();
@@ -225,7 +225,7 @@ class DisplayFiles::Showing {
     // block moves what follows.
     char* dst = out;
     // The place on the line of a byte put at p is p - origin.
-    const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(taken_.data()) - base;
+    const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(out) - base;
     PenMark* mark = marks_.data() + markCount_;
     PenMark* const marksEnd = marks_.data() + marks_.size();
     std::uint16_t* sign = signs_.data() + signCount_;
@@ -431,7 +431,7 @@ class DisplayFiles::Showing {
   }
 
   void ClearLine() {
-    line_.clear();
+    lineSize_ = 0;
     markCount_ = 0;
     signCount_ = 0;
     signsKnown_ = true;
@@ -451,7 +451,7 @@ class DisplayFiles::Showing {
   // The line ends in "@", "@X" or "@X" and one character: a colour code that the next
   // characters complete may begin there.
   bool CodeMayComplete() const {
-    const std::size_t n = line_.size();
+    const std::size_t n = lineSize_;
     const char* end = line_.data() + n;
     return (n >= 1 && end[-1] == '@') || (n >= 2 && end[-2] == '@' && end[-1] == 'X') ||
            (n >= 3 && end[-3] == '@' && end[-2] == 'X');
@@ -475,19 +475,22 @@ class DisplayFiles::Showing {
     ended_ = true;
   }
 
+  // A line holds at most kLongLine bytes when a byte is added (a longer one has been shown in a
+  // piece), and the code the byte completes grows it by at most an escape.
   void Append(char c) {
-    line_ += c;
+    line_[lineSize_++] = c;
     signsKnown_ = controlsKnown_ = false;
-    std::size_t n = line_.size();
+    const std::size_t n = lineSize_;
     if (n >= 4 && line_[n - 4] == '@' && line_[n - 3] == 'X') {
-      const std::string_view escape = display_.ColorCodeText(std::string_view(line_).substr(n - 4));
-      line_.replace(n - 4, 4, escape);
+      const std::string_view escape = display_.ColorCodeText(Line().substr(n - 4));
+      std::copy(escape.begin(), escape.end(), line_.data() + n - 4);
+      lineSize_ = n - 4 + escape.size();
     }
     CheckLineLength();
   }
 
   void CheckLineLength() {
-    if (line_.size() > kLongLine) {
+    if (lineSize_ > kLongLine) {
       if (owner_.DisplayStops(mode_)) {
         ended_ = true;
         ClearLine();
@@ -503,8 +506,8 @@ class DisplayFiles::Showing {
       ClearLine();
     }
     if (mode_ == DisplayMode::Closing) {
-      if (!line_.empty() && line_[0] == ';') line_[0] = ' ';
-      display_.Show(line_);
+      if (lineSize_ > 0 && line_[0] == ';') line_[0] = ' ';
+      display_.Show(Line());
       ClearLine();
       display_.NewLine();
       return;
@@ -514,26 +517,30 @@ class DisplayFiles::Showing {
   }
 
   void FlushPiece() {
-    if (!line_.empty()) Flush();
+    if (lineSize_ > 0) Flush();
   }
 
   void Flush() {
+    std::string_view line = Line();
     // A macro that replaced something moved the codes: the line's bytes are read again.
     if (macrosOn_ && ExpandLineMacros()) {
+      line = expanded_;
       markCount_ = 0;
       controlsKnown_ = false;
     }
-    if (line_ == kNoMacros) {
+    if (line == kNoMacros) {
       macrosOn_ = !macrosOn_;
-    } else if (line_ == kHelpFile) {
+    } else if (line == kHelpFile) {
       mode_ = DisplayMode::Help;
     } else if (mode_ == DisplayMode::Help) {
-      HelpStep();
+      HelpStep(line);
     } else {
-      display_.output().SendOut(line_, PenMarks(marks_.data(), markCount_), Controls());
+      display_.output().SendOut(line, PenMarks(marks_.data(), markCount_), Controls());
     }
     ClearLine();
   }
+
+  std::string_view Line() const { return {line_.data(), lineSize_}; }
 
   ControlPlaces Controls() {
     if (!controlsKnown_) return {};
@@ -542,29 +549,31 @@ class DisplayFiles::Showing {
   }
 
   // A line whose signs that may begin a name were all noted is looked at only there, and is left
-  // as it is when there are none; any other line is searched whole.
+  // as it is when there are none; any other line is searched whole. What a macro made of it is
+  // in expanded_.
   bool ExpandLineMacros() {
-    if (!signsKnown_) return display_.ExpandMacros(line_);
-    if (signCount_ == 0 && line_.size() <= kMaxText) return false;
-    return display_.ExpandMacros(line_, std::span(signs_.data(), signCount_));
+    if (signsKnown_ && signCount_ == 0 && lineSize_ <= kMaxText) return false;
+    expanded_.assign(line_.data(), lineSize_);
+    if (!signsKnown_) return display_.ExpandMacros(expanded_);
+    return display_.ExpandMacros(expanded_, std::span(signs_.data(), signCount_));
   }
 
-  void HelpStep() {
+  void HelpStep(std::string_view line) {
     if (!showing_) {
-      if (StartsWith(line_, ":") && line_.substr(1, topic_.size()) == topic_) {
+      if (StartsWith(line, ":") && line.substr(1, topic_.size()) == topic_) {
         showing_ = true;
-        topic_ = Cut(line_.substr(1), kMaxTopicPath);
+        topic_ = Cut(line.substr(1), kMaxTopicPath);
       }
       return;
     }
-    if (StartsWith(line_, "~~")) {
+    if (StartsWith(line, "~~")) {
       input_.PressEnter();
       topic_.clear();
       Rewind();
-    } else if (StartsWith(line_, "~")) {
+    } else if (StartsWith(line, "~")) {
       AskTopic();
-    } else if (!StartsWith(line_, ":")) {
-      display_.output().SendOut(line_);
+    } else if (!StartsWith(line, ":")) {
+      display_.output().SendOut(line);
     }
   }
 
@@ -595,10 +604,12 @@ class DisplayFiles::Showing {
   MemoryBlock& buffer_;
   std::size_t at_ = 0;
   std::size_t filled_ = 0;
-  std::string line_;
-  // What AppendRunsAndCodes takes, before it goes on the line: room for a whole line, an
-  // escape's block beyond it, and a copy of sixteen beyond that.
-  std::array<char, kLongLine + 2 * sizeof(EscapeText)> taken_;
+  // The line as it is read, in place (the readings write straight into it): room for a whole
+  // line, an escape's block beyond it, and a copy of sixteen beyond that.
+  std::array<char, kLongLine + 2 * sizeof(EscapeText)> line_;
+  std::size_t lineSize_ = 0;
+  // The line as a macro changed it, while it is shown.
+  std::string expanded_;
   // The colour codes on the line, as long as they stay where they were put.
   std::array<PenMark, 32> marks_{};
   std::size_t markCount_ = 0;
