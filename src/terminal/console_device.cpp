@@ -7,6 +7,41 @@
 
 namespace qg {
 
+namespace {
+
+// The runs of glyphs of a stretch, put straight into the cursor's row while they end before it
+// does; from the first one that does not, each is written on its own.
+class RowRuns {
+ public:
+  explicit RowRuns(VirtualScreen& screen) : screen_(screen), cells_(screen.CellsFromCursor()) {}
+
+  void Put(std::string_view run, std::uint8_t attr) {
+    if (run.empty()) return;
+    if (run.size() < cells_.room) {
+      VirtualScreen::PutCells(cells_.chars + put_, cells_.attrs + put_, run, attr);
+      put_ += run.size();
+      cells_.room -= run.size();
+      return;
+    }
+    Take();
+    cells_.room = 0;
+    screen_.SetAttribute(attr);
+    screen_.WriteGlyphs(run);
+  }
+  // What was put is the screen's.
+  void Take() {
+    screen_.TakePutGlyphs(put_);
+    put_ = 0;
+  }
+
+ private:
+  VirtualScreen& screen_;
+  VirtualScreen::RowCells cells_;
+  std::size_t put_ = 0;
+};
+
+}  // namespace
+
 ConsoleDevice::ConsoleDevice(VirtualScreen& screen) : screen_(screen) {
   TakeColoursFromScreen();
 }
@@ -101,21 +136,29 @@ void ConsoleDevice::WriteRunsBetweenPlaces(std::string_view bytes, PenMarks mark
     while (*place < size && !VirtualScreen::EndsGlyphs(p[*place], true)) ++place;
     const std::size_t stop = std::min<std::size_t>(*place, size);
     while (mark < marks.size() && marks[mark].offset < at) ++mark;
-    std::size_t glyphs = 0;
     const PenMark* pen = nullptr;
-    for (; mark < marks.size() && marks[mark].offset < stop; ++mark) {
-      pen = &marks[mark];
-      const std::size_t run = pen->offset - at;
-      if (kCells && run > 0) screen_.WriteGlyphs(bytes.substr(at, run));
-      glyphs += run;
-      at = std::size_t{pen->offset} + pen->length;
-      if (kCells) screen_.SetAttribute(ShownPen(pen->attribute));
+    if constexpr (kCells) {
+      RowRuns runs(screen_);
+      std::uint8_t attr = screen_.Attribute();
+      for (; mark < marks.size() && marks[mark].offset < stop; ++mark) {
+        pen = &marks[mark];
+        runs.Put(bytes.substr(at, pen->offset - at), attr);
+        attr = ShownPen(pen->attribute);
+        at = std::size_t{pen->offset} + pen->length;
+      }
+      runs.Put(bytes.substr(at, stop - at), attr);
+      runs.Take();
+    } else {
+      std::size_t glyphs = 0;
+      for (; mark < marks.size() && marks[mark].offset < stop; ++mark) {
+        pen = &marks[mark];
+        glyphs += pen->offset - at;
+        at = std::size_t{pen->offset} + pen->length;
+      }
+      glyphs += stop - at;
+      if (glyphs > 0) screen_.MoveOverGlyphs(glyphs);
     }
-    const std::size_t run = stop - at;
-    if (kCells && run > 0) screen_.WriteGlyphs(bytes.substr(at, run));
-    glyphs += run;
     at = stop;
-    if (!kCells && glyphs > 0) screen_.MoveOverGlyphs(glyphs);
     if (pen != nullptr) TakePen(pen->attribute);
     if (at < size) at += RunControlOrSequence(bytes.substr(at));
   }

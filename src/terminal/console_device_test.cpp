@@ -471,6 +471,9 @@ const std::vector<SameReadingCase> kSameReadingCases = {
     {"MarkedCodes",
      {"ab{30}" + std::string(20, 'x') + "{79}y\r\n{7}", "{143}" + Lines(3, 40) + "{0}z",
       E + "[{30}3mq{255}"}},
+    {"RunsEndingAtTheRowsEnd",
+     {std::string(80, 'a') + "\r\n", "{30}" + std::string(76, 'x') + "{31}abcd{32}ef\r\n",
+      "{7}" + std::string(79, 'y') + "{8}z{9}", std::string(79, 'q') + "{10}\r"}},
     {"MarksAndControlsSideBySide",
      {"{31}{47}\t\x9b{28}" + E + "[1;33m{112}ab\r{9}\x80\x1f\a{200}" + E + "[0m{7}",
       std::string(75, 'm') + "{14}abcdef{30}\x0cgh" + E + "[2;5H{1}" + E + "[K" + "{3}",
@@ -533,34 +536,41 @@ TEST_P(ConsoleDeviceSameReading, WholeWritesReadAsEveryByteAlone) {
 }
 
 // Whole writes that come with the places of their controls read as every byte alone too, on
-// a screen with cells and on one without.
+// a screen with cells and on one without, and from a parked cursor.
 TEST_P(ConsoleDeviceSameReading, WritesWithTheirControlsPlacesReadAsEveryByteAlone) {
   for (const bool cells : {true, false}) {
-    SCOPED_TRACE(cells ? "cells" : "no cells");
-    Node placed, bytes;
-    if (!cells) {
-      placed.screen.DropCells();
-      bytes.screen.DropCells();
+    for (const bool parked : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << (cells ? "cells" : "no cells") << (parked ? ", parked" : ""));
+      Node placed, bytes;
+      if (!cells) {
+        placed.screen.DropCells();
+        bytes.screen.DropCells();
+      }
+      if (parked) {
+        placed.screen.ParkCursor();
+        bytes.screen.ParkCursor();
+      }
+      for (const std::string& w : GetParam().writes) {
+        std::vector<PenMark> marks;
+        const std::string text = Escaped(w, &marks);
+        const std::vector<std::uint16_t> places = test::ControlPlacesOf(text, marks);
+        placed.device.Write(text, marks, ControlPlaces::Known(places.data()));
+        for (const char c : text) bytes.device.Write(std::string_view(&c, 1));
+        ASSERT_EQ(placed.screen.CursorColumn(), bytes.screen.CursorColumn()) << w;
+        ASSERT_EQ(placed.screen.AbsoluteCursorRow(), bytes.screen.AbsoluteCursorRow()) << w;
+        ASSERT_EQ(placed.screen.Attribute(), bytes.screen.Attribute()) << w;
+        ASSERT_EQ(placed.device.cursorMoved, bytes.device.cursorMoved) << w;
+      }
+      for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(placed.screen.RowText(row), bytes.screen.RowText(row)) << "row " << row;
+        EXPECT_EQ(placed.screen.RowDirty(row), bytes.screen.RowDirty(row)) << "row " << row;
+        for (int col = 1; col <= 80; ++col)
+          EXPECT_EQ(placed.screen.At(col, row).attr, bytes.screen.At(col, row).attr)
+              << "col " << col << " row " << row;
+      }
+      EXPECT_EQ(placed.screen.TakeBells(), bytes.screen.TakeBells());
     }
-    for (const std::string& w : GetParam().writes) {
-      std::vector<PenMark> marks;
-      const std::string text = Escaped(w, &marks);
-      const std::vector<std::uint16_t> places = test::ControlPlacesOf(text, marks);
-      placed.device.Write(text, marks, ControlPlaces::Known(places.data()));
-      for (const char c : text) bytes.device.Write(std::string_view(&c, 1));
-      ASSERT_EQ(placed.screen.CursorColumn(), bytes.screen.CursorColumn()) << w;
-      ASSERT_EQ(placed.screen.AbsoluteCursorRow(), bytes.screen.AbsoluteCursorRow()) << w;
-      ASSERT_EQ(placed.screen.Attribute(), bytes.screen.Attribute()) << w;
-      ASSERT_EQ(placed.device.cursorMoved, bytes.device.cursorMoved) << w;
-    }
-    for (int row = 1; row <= 25; ++row) {
-      EXPECT_EQ(placed.screen.RowText(row), bytes.screen.RowText(row)) << "row " << row;
-      EXPECT_EQ(placed.screen.RowDirty(row), bytes.screen.RowDirty(row)) << "row " << row;
-      for (int col = 1; col <= 80; ++col)
-        EXPECT_EQ(placed.screen.At(col, row).attr, bytes.screen.At(col, row).attr)
-            << "col " << col << " row " << row;
-    }
-    EXPECT_EQ(placed.screen.TakeBells(), bytes.screen.TakeBells());
   }
 }
 

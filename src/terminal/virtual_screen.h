@@ -54,6 +54,22 @@ class VirtualScreen {
   // On a screen without cells: the cursor moved over n glyphs, as their writing would move it.
   void MoveOverGlyphs(std::size_t n);
 
+  // The cells from the cursor to the end of its row, for glyphs put there at once (PutCells)
+  // that end before the row does (fewer than room); no room while the cursor is parked or the
+  // screen keeps no cells. What is put there is the screen's once TakePutGlyphs counts it.
+  struct RowCells {
+    std::uint8_t* chars;
+    std::uint8_t* attrs;
+    std::size_t room;
+  };
+  RowCells CellsFromCursor();
+  // The n glyphs put from the cursor on, as WriteGlyphs would have left them: the row marked
+  // and the cursor after them.
+  void TakePutGlyphs(std::size_t n);
+  // The cells of glyphs in attr from chars and attrs on.
+  static void PutCells(std::uint8_t* chars, std::uint8_t* attrs, std::string_view glyphs,
+                       std::uint8_t attr);
+
   // 1-based, relative to the window.
   int CursorColumn() const { return cursorCol_; }
   int CursorRow() const { return cursorRow_ - top_ + 1; }
@@ -121,8 +137,6 @@ class VirtualScreen {
   }
   void WriteGlyphsAcrossRows(std::string_view glyphs);
   void MoveOverGlyphsAcrossRows(std::size_t n);
-  // The cells of glyphs from chars and attrs on.
-  void PutCells(std::uint8_t* chars, std::uint8_t* attrs, std::string_view glyphs) const;
   void Unpark();
   void LineFeed();
   void ScrollWindowUp();
@@ -155,13 +169,13 @@ class VirtualScreen {
 // The characters of a piece of a row and its attribute. Most pieces of ANSI art are a few
 // characters long: up to 16 are placed by overlapping words, without a call.
 inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
-                                    std::string_view glyphs) const {
+                                    std::string_view glyphs, std::uint8_t attr) {
   const std::size_t n = glyphs.size();
   const char* from = glyphs.data();
-  const std::uint64_t fill = 0x0101010101010101ULL * attr_;
+  const std::uint64_t fill = 0x0101010101010101ULL * attr;
   if (n == 0 || n > 16) {
     std::memcpy(chars, from, n);
-    std::memset(attrs, attr_, n);
+    std::memset(attrs, attr, n);
   } else if (n >= 8) {
     std::memcpy(chars, from, 8);
     std::memcpy(chars + n - 8, from + n - 8, 8);
@@ -176,7 +190,7 @@ inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
     chars[0] = static_cast<std::uint8_t>(from[0]);
     chars[n / 2] = static_cast<std::uint8_t>(from[n / 2]);
     chars[n - 1] = static_cast<std::uint8_t>(from[n - 1]);
-    attrs[0] = attrs[n / 2] = attrs[n - 1] = attr_;
+    attrs[0] = attrs[n / 2] = attrs[n - 1] = attr;
   }
 }
 
@@ -231,9 +245,21 @@ inline void VirtualScreen::WriteGlyphs(std::string_view glyphs) {
     return;
   }
   const std::size_t at = CellIndex(cursorCol_, cursorRow_);
-  PutCells(&chars_[at], &attrs_[at], glyphs);
+  PutCells(&chars_[at], &attrs_[at], glyphs, attr_);
   MarkRow(cursorRow_);
   cursorCol_ += static_cast<int>(glyphs.size());
+}
+
+inline VirtualScreen::RowCells VirtualScreen::CellsFromCursor() {
+  if (parked_ || !keepCells_) return {nullptr, nullptr, 0};
+  const std::size_t at = CellIndex(cursorCol_, cursorRow_);
+  return {&chars_[at], &attrs_[at], static_cast<std::size_t>(kColumns - cursorCol_ + 1)};
+}
+
+inline void VirtualScreen::TakePutGlyphs(std::size_t n) {
+  if (n == 0) return;
+  MarkRow(cursorRow_);
+  cursorCol_ += static_cast<int>(n);
 }
 
 // Most pieces end before the row does: they only move the column.
