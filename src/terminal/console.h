@@ -54,6 +54,11 @@ class Console {
   void Write(std::string_view bytes) { Write(bytes, PenMarks{}); }
   // The same, with the marked colour codes taken as their attributes.
   void Write(std::string_view bytes, PenMarks marks);
+  // Write of a line's CR LF.
+  void WriteLineEnd() {
+    device_.WriteLineEnd();
+    Changed();
+  }
   // The same, for bytes whose controls' places are known too: no other byte is looked at.
   void Write(std::string_view bytes, PenMarks marks, ControlPlaces controls) {
     device_.Write(bytes, marks, controls);

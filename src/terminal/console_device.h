@@ -24,6 +24,14 @@ class ConsoleDevice {
   // The same, with the marked colour codes taken as their attributes where no sequence is open,
   // and where known, the places of the controls the bytes hold (no other byte is looked at).
   void Write(std::string_view bytes, PenMarks marks, ControlPlaces controls = {});
+  // Write of a line's CR LF, made at every line end: outside a sequence the screen's own.
+  void WriteLineEnd() {
+    if (inEscape_) {
+      Write("\r\n");
+      return;
+    }
+    screen_.CarriageReturnLineFeed();
+  }
 
   // Takes the remembered foreground and background from the screen's current attribute.
   void TakeColoursFromScreen();

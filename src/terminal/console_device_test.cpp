@@ -574,6 +574,28 @@ TEST_P(ConsoleDeviceSameReading, WritesWithTheirControlsPlacesReadAsEveryByteAlo
   }
 }
 
+// A line's end after each write leaves the screen as the write of its CR and LF does, inside a
+// sequence cut by the write's end too.
+TEST_P(ConsoleDeviceSameReading, ALineEndReadsAsItsCrAndLf) {
+  Node ended, written;
+  for (const std::string& w : GetParam().writes) {
+    std::vector<PenMark> marks;
+    const std::string text = Escaped(w, &marks);
+    ended.device.Write(text, marks);
+    written.device.Write(text, marks);
+    ended.device.WriteLineEnd();
+    written.device.Write("\r\n");
+    ASSERT_EQ(ended.screen.CursorColumn(), written.screen.CursorColumn()) << w;
+    ASSERT_EQ(ended.screen.AbsoluteCursorRow(), written.screen.AbsoluteCursorRow()) << w;
+    ASSERT_EQ(ended.screen.Attribute(), written.screen.Attribute()) << w;
+    ASSERT_EQ(ended.device.cursorMoved, written.device.cursorMoved) << w;
+  }
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(ended.screen.RowText(row), written.screen.RowText(row)) << "row " << row;
+    EXPECT_EQ(ended.screen.RowDirty(row), written.screen.RowDirty(row)) << "row " << row;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, ConsoleDeviceSameReading, testing::ValuesIn(kSameReadingCases),
                          test::CaseName());
 

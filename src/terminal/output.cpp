@@ -108,7 +108,7 @@ void Output::SendOut(std::string_view text, PenMarks marks, ControlPlaces contro
     // The CR empties the current line; the LF is kept as a text of its own.
     state_.currentLine.clear();
     state_.currentLine += kLf;
-    if (routes.displayOn) console_.Write(kCrLf);
+    if (routes.displayOn) console_.WriteLineEnd();
     return;
   }
   RouteText(kCrLf.substr(0, 1), {}, {});
