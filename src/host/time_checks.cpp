@@ -126,9 +126,8 @@ void TimeChecks::WarnDisconnect() {
   out_.RequestRedraw();
 }
 
-void TimeChecks::LookAtCarrier() {
+void TimeChecks::CarrierGone() {
   Guard guard(inCarrier_);
-  if (line_.CarrierPresent()) return;
   if (!flags_.logoffRequested && !closeDownMarker_) {
     Delay(clock_, kCarrierSecondLookMs);
     // A carrier back within the second only saves the message.

@@ -15,12 +15,12 @@
 #include "dosfile/door_flags.h"
 #include "host/start_fields.h"
 #include "host/time_figures.h"
+#include "terminal/serial_line.h"
 #include "util/clock.h"
 
 namespace qg {
 
 class KeyWaiter;
-class SerialLine;
 struct BoardSettings;
 struct CallerValues;
 struct MessageParams;
@@ -90,8 +90,9 @@ class TimeChecks {
   // modes "-" and "N" and before close-down has logged the call. Made at every line end: what
   // returns at once is looked at in place.
   void CheckCarrier() {
-    if (inCarrier_ || localMode_) return;
-    LookAtCarrier();
+    // The look at the line displays nothing, so only a carrier found gone needs the guard.
+    if (inCarrier_ || localMode_ || line_.CarrierPresent()) return;
+    CarrierGone();
   }
 
   // Drops DTR after the caller was logged off; it stays dropped.
@@ -109,7 +110,7 @@ class TimeChecks {
 
  private:
   class Guard;
-  void LookAtCarrier();
+  void CarrierGone();
   void EndForTimeLimit();
   void WaitForLine();
 
