@@ -184,11 +184,16 @@ void ScreenRenderer::DrawRow(int row) {
   }
   cchar_t line[VirtualScreen::kColumns];
   // ANSI art changes colour every few cells: the curses attributes and pair are found once for
-  // each run of cells in one PC attribute.
+  // each run of cells in one PC attribute, and a cell the same as the one before it (blanks,
+  // blocks, frames) is a copy of it.
   int lastAttr = -1;
   attr_t look = A_NORMAL;
   short pair = 0;
   for (int col = first; col < last; ++col) {
+    if (col > first && attrs[col] == lastAttr && chars[col] == chars[col - 1]) {
+      line[col - first] = line[col - first - 1];
+      continue;
+    }
     if (attrs[col] != lastAttr) {
       lastAttr = attrs[col];
       look = A_NORMAL;

@@ -90,6 +90,40 @@ TEST_F(LocalScreenOnTerminal, PcGlyphsColoursAndCursorAsDrawn) {
   EXPECT_EQ(cursor.col, 10);
 }
 
+// The same glyph in cells side by side keeps each cell's own colour: blocks, blanks and
+// letters whose colour, brightness or blink changes between two equal characters.
+TEST_F(LocalScreenOnTerminal, EqualGlyphsSideBySideKeepTheirOwnColours) {
+  Console console(clock);
+  ASSERT_TRUE(OnTheNode(console));
+  console.Write(
+      "\x1b[0;1;33;44m\xdb\xdb\x1b[0;31;44m\xdb\xdb\x1b[0;42m   \x1b[0;46m   "
+      "\x1b[0;1;37maa\x1b[0;5;37maa\x1b[0;1;37maa");
+  console.Flush();
+  ASSERT_TRUE(node.Sync());
+  struct Expected {
+    int first, last;
+    char32_t ch;
+    int fg, bg;
+    bool bold, blink;
+  };
+  const Expected cells[] = {
+      {1, 2, 0x2588, 3, 4, true, false}, {3, 4, 0x2588, 1, 4, false, false},
+      {5, 7, U' ', 7, 2, false, false},  {8, 10, U' ', 7, 6, false, false},
+      {11, 12, U'a', 7, 0, true, false}, {13, 14, U'a', 7, 0, false, true},
+      {15, 16, U'a', 7, 0, true, false},
+  };
+  for (const Expected& e : cells) {
+    for (int col = e.first; col <= e.last; ++col) {
+      const VTermScreenCell cell = node.Cell(1, col);
+      EXPECT_EQ(cell.chars[0], static_cast<std::uint32_t>(e.ch)) << col;
+      EXPECT_EQ(ForegroundIndex(cell), e.fg) << col;
+      EXPECT_EQ(BackgroundIndex(cell), e.bg) << col;
+      EXPECT_EQ(cell.attrs.bold, e.bold ? 1u : 0u) << col;
+      EXPECT_EQ(cell.attrs.blink, e.blink ? 1u : 0u) << col;
+    }
+  }
+}
+
 TEST_F(LocalScreenOnTerminal, ScrollingWindowLeavesStatusRows) {
   Console console(clock);
   ASSERT_TRUE(OnTheNode(console));
