@@ -177,25 +177,32 @@ std::optional<Pen> OptionalPen(PenBits bits) {
   return PenOf(bits);
 }
 
-// One attribute of a colour code applied to a pen; false when the pen cannot follow it (an
-// attribute it does not hold, or the pen unknown and no reset).
-bool ApplyAttribute(PenBits& pen, std::uint32_t p) {
-  if (p == 0) {
-    pen = kKnown;
-  } else if (pen == 0) {
-    return false;
-  } else if (p == 1) {
-    pen |= kBoldBit;
-  } else if (p == 5) {
-    pen |= kBlinkBit;
-  } else if (p - 30 <= 7) {
-    pen = static_cast<PenBits>((pen & ~kForegroundBits) | (p - 29));
-  } else if (p - 40 <= 7) {
-    pen = static_cast<PenBits>((pen & ~kBackgroundBits) | (p - 39) << 4);
-  } else {
-    return false;
+// What one attribute of a colour code does to a pen: the bits it keeps and the bits it sets.
+// Applied to a pen it cannot follow (an attribute it does not hold, or the pen unknown and no
+// reset) it leaves the known mark unset.
+struct PenStep {
+  PenBits keep = 0;
+  PenBits set = 0;
+};
+constexpr std::array<PenStep, 256> kPenSteps = [] {
+  std::array<PenStep, 256> steps{};
+  constexpr PenBits kAll = 0xFFFF;
+  steps[0] = {0, kKnown};
+  steps[1] = {kAll, kBoldBit};
+  steps[5] = {kAll, kBlinkBit};
+  for (unsigned c = 0; c < 8; ++c) {
+    steps[30 + c] = {static_cast<PenBits>(kAll & ~kForegroundBits), static_cast<PenBits>(c + 1)};
+    steps[40 + c] = {static_cast<PenBits>(kAll & ~kBackgroundBits),
+                     static_cast<PenBits>((c + 1) << 4)};
   }
-  return true;
+  return steps;
+}();
+
+// One attribute of a colour code applied to a pen; false when the pen cannot follow it.
+bool ApplyAttribute(PenBits& pen, std::uint32_t p) {
+  const PenStep step = kPenSteps[p < 256 ? p : 2];  // 2: none the pen holds
+  pen = static_cast<PenBits>((pen & step.keep) | step.set);
+  return (pen & kKnown) != 0;
 }
 
 // The attributes of a colour code, number by number (get(i) the i-th of n), applied to a pen;
