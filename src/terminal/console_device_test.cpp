@@ -577,6 +577,18 @@ TEST_P(ConsoleDeviceSameReading, WritesWithTheirControlsPlacesReadAsEveryByteAlo
 // A line's end after each write leaves the screen as the write of its CR and LF does, inside a
 // sequence cut by the write's end too.
 TEST_P(ConsoleDeviceSameReading, ALineEndReadsAsItsCrAndLf) {
+  // All that later output and a draw read of a node: the cursor, the pen, every row's text,
+  // colours and mark.
+  const auto seen = [](const Node& n) {
+    std::string s = std::to_string(n.screen.CursorColumn()) + "," +
+                    std::to_string(n.screen.AbsoluteCursorRow()) + " " +
+                    std::to_string(n.screen.Attribute()) + (n.device.cursorMoved ? " moved" : "");
+    for (int row = 1; row <= 25; ++row) {
+      s += "\n" + n.screen.RowText(row) + (n.screen.RowDirty(row) ? " *" : "") + " ";
+      for (int col = 1; col <= 80; ++col) s += static_cast<char>(n.screen.At(col, row).attr);
+    }
+    return s;
+  };
   Node ended, written;
   for (const std::string& w : GetParam().writes) {
     std::vector<PenMark> marks;
@@ -585,14 +597,7 @@ TEST_P(ConsoleDeviceSameReading, ALineEndReadsAsItsCrAndLf) {
     written.device.Write(text, marks);
     ended.device.WriteLineEnd();
     written.device.Write("\r\n");
-    ASSERT_EQ(ended.screen.CursorColumn(), written.screen.CursorColumn()) << w;
-    ASSERT_EQ(ended.screen.AbsoluteCursorRow(), written.screen.AbsoluteCursorRow()) << w;
-    ASSERT_EQ(ended.screen.Attribute(), written.screen.Attribute()) << w;
-    ASSERT_EQ(ended.device.cursorMoved, written.device.cursorMoved) << w;
-  }
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(ended.screen.RowText(row), written.screen.RowText(row)) << "row " << row;
-    EXPECT_EQ(ended.screen.RowDirty(row), written.screen.RowDirty(row)) << "row " << row;
+    ASSERT_EQ(seen(ended), seen(written)) << w;
   }
 }
 
