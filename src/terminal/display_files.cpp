@@ -174,7 +174,7 @@ class DisplayFiles::Showing {
   // the read block, each converted as its four characters one by one would be. Only while no
   // colour code can be completing at the line's end: nothing taken here can begin one (a run
   // holds no "@", a sign is taken with what shows it begins no code, a code becomes an escape).
-  // The line is built in one block and added to at once. At the line feed the line is stepped,
+  // The line is written where it stays until it is shown. At the line feed the line is stepped,
   // and the next one is taken in the same call, after what the loop in Run does before each look
   // (the display may have ended; the colour is forgotten before the next page check). A line
   // grown too long by a code is checked and shown in a piece or ends the display, and goes back

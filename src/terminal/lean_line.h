@@ -176,7 +176,13 @@ inline char* LeanLine::Pass(std::string_view text, PenMarks marks, ControlPlaces
   if (text.size() == 2 && text[0] == '\r' && text[1] == '\n' && reading_ == Reading::Text) {
     TakeLineEnd();
   } else if (controls.known()) {
-    PassKnown(text, marks, controls.places());
+    // A line of plain text, no mark and no control in it: one run.
+    if (marks.empty() && *controls.places() >= text.size() && !text.empty() &&
+        reading_ == Reading::Text) {
+      PutDrawn(text.data(), text.size(), text.size());
+    } else {
+      PassKnown(text, marks, controls.places());
+    }
   } else {
     PassAll(text, marks);
   }

@@ -235,6 +235,11 @@ TEST(LeanLineControls, WithTheirPlacesKnownTheTextGoesAsWhenTheLineLooksForThem)
        "31m\xFF\x2E\x07\x07\bq",
        "\x1b[", "31", "mr\xFF\x07"},
       {"\xFF\x1F", "\x1b", "[", "\xFF\x2E", "m"},
+      // Texts without a mark or a control: after a held colour, inside an open sequence, empty.
+      {"\xFF\x1F", "a", "bc", std::string(15, 'd'), std::string(16, 'e'), std::string(17, 'f'),
+       std::string(78, 'g')},
+      {"ab\x1b", "[0;32mc", "\xFF\x1F", "", "x\x1b[", "1", ";5", "m", "yz"},
+      {"\xFF\x1F", "", "\x1b[0mx"},
   };
   calls.insert(calls.end(), tricky.begin(), tricky.end());
   for (const std::vector<std::string>& call : calls) {
