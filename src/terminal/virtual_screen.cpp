@@ -17,7 +17,7 @@ VirtualScreen::VirtualScreen(int rows)
     : rows_(std::max(rows, 1)),
       chars_(static_cast<std::size_t>(rows_) * kColumns, kBlank.ch),
       attrs_(static_cast<std::size_t>(rows_) * kColumns, kBlank.attr),
-      rowOrder_(static_cast<std::size_t>(rows_)),
+      rowOrder_(static_cast<std::size_t>(rows_) + kOrderRoom),
       dirty_(static_cast<std::size_t>(rows_), 1),
       bottom_(rows_) {
   for (int row = 0; row < rows_; ++row) rowOrder_[static_cast<std::size_t>(row)] = row;
@@ -120,13 +120,28 @@ void VirtualScreen::LineFeed() {
 }
 
 // The window's rows move up by one place in the order of rows; the cells stay where they are.
-// The window's rows are marked once until the next ClearDirty: a display scrolls at every line.
+// A window from the first row down, the usual one, moves up with the start of the order, and
+// only the rows below it (the status area) move back a place to stay where they are; the order
+// goes back to the start of its room when it reaches the end. The window's rows are marked once
+// until the next ClearDirty: a display scrolls at every line.
 void VirtualScreen::ScrollWindowUp() {
-  int* first = rowOrder_.data() + (top_ - 1);
-  const int rows = bottom_ - top_ + 1;
-  const int leaving = first[0];
-  std::memmove(first, first + 1, static_cast<std::size_t>(rows - 1) * sizeof(int));
-  first[rows - 1] = leaving;
+  int* order = rowOrder_.data() + orderStart_;
+  const int leaving = order[top_ - 1];
+  if (top_ == 1) {
+    if (orderStart_ + static_cast<std::size_t>(rows_) == rowOrder_.size()) {
+      std::memmove(rowOrder_.data(), order, static_cast<std::size_t>(rows_) * sizeof(int));
+      orderStart_ = 0;
+      order = rowOrder_.data();
+    }
+    for (int row = rows_; row > bottom_; --row) order[row] = order[row - 1];
+    order[bottom_] = leaving;
+    ++orderStart_;
+  } else {
+    int* first = order + (top_ - 1);
+    const int rows = bottom_ - top_ + 1;
+    std::memmove(first, first + 1, static_cast<std::size_t>(rows - 1) * sizeof(int));
+    first[rows - 1] = leaving;
+  }
   const std::size_t at = static_cast<std::size_t>(leaving) * kColumns;
   std::memset(&chars_[at], ' ', kColumns);
   std::memset(&attrs_[at], attr_, kColumns);

@@ -117,7 +117,8 @@ class VirtualScreen {
  private:
   // Where an absolute row's cells are kept: scrolling reorders rows instead of moving cells.
   std::size_t RowStart(int row) const {
-    return static_cast<std::size_t>(rowOrder_[static_cast<std::size_t>(row - 1)]) * kColumns;
+    return static_cast<std::size_t>(rowOrder_[orderStart_ + static_cast<std::size_t>(row - 1)]) *
+           kColumns;
   }
   std::size_t CellIndex(int col, int row) const {
     return RowStart(row) + static_cast<std::size_t>(col - 1);
@@ -152,7 +153,11 @@ class VirtualScreen {
   // copy of its characters and one fill of its attribute.
   std::vector<std::uint8_t> chars_;
   std::vector<std::uint8_t> attrs_;
-  std::vector<int> rowOrder_;  // for each absolute row, the place of its cells in cells_
+  // Room for the order of rows to move on by scrolls before it goes back to its start.
+  static constexpr std::size_t kOrderRoom = 256;
+  // From orderStart_ on, for each absolute row, the place of its cells in chars_ and attrs_.
+  std::vector<int> rowOrder_;
+  std::size_t orderStart_ = 0;
   std::vector<std::uint8_t> dirty_;
   bool anyDirty_ = true;
   bool windowMarked_ = false;  // every row of the window is marked dirty

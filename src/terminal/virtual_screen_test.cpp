@@ -119,6 +119,39 @@ TEST_F(VirtualScreenWindow, EveryScrollMarksTheWindowsRows) {
   }
 }
 
+// Long displays scroll a window many times over: after every line the window shows the last
+// lines in order and the rows outside it keep what they had, for a window from the first row
+// (the usual one) and for one in the middle, across windows set anew and screens rebuilt.
+TEST(VirtualScreen, ManyScrollsKeepTheWindowInOrderAndTheRowsOutsideIt) {
+  for (const auto& [top, bottom] : {std::pair{1, 5}, std::pair{3, 5}, std::pair{1, 7}}) {
+    SCOPED_TRACE(testing::Message() << "window " << top << "-" << bottom);
+    VirtualScreen screen(7);
+    std::vector<std::string> rows;  // what each row should show, row 1 first
+    for (int row = 1; row <= 7; ++row) {
+      screen.GotoXY(1, row);
+      screen.Write("row" + std::to_string(row));
+      rows.push_back("row" + std::to_string(row));
+    }
+    screen.SetWindow(top, bottom);
+    int cursor = top;  // the row the cursor stands on
+    for (int line = 1; line <= 700; ++line) {
+      screen.Write("\r\nline" + std::to_string(line));
+      if (cursor < bottom) {
+        ++cursor;
+      } else {  // the window's rows move up one and its last row starts blank
+        rows.erase(rows.begin() + (top - 1));
+        rows.insert(rows.begin() + (bottom - 1), "");
+      }
+      rows[static_cast<std::size_t>(cursor - 1)] = "line" + std::to_string(line);
+      if (line == 300) screen = VirtualScreen(screen);  // a copy carries on where it stands
+      for (int row = 1; row <= 7; ++row) {
+        ASSERT_EQ(screen.RowText(row), Padded(rows[static_cast<std::size_t>(row - 1)]))
+            << "line " << line << ", row " << row;
+      }
+    }
+  }
+}
+
 TEST_F(VirtualScreenWindow, WrapInLastColumnOfLastRowScrolls) {
   screen.GotoXY(80, 3);
   screen.Write("Q");
