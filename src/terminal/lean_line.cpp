@@ -286,6 +286,10 @@ void LeanLine::Pass(std::string_view text, PenMarks marks, ControlPlaces control
   out.append(room.get(), Pass(text, marks, controls, room.get()));
 }
 
+char* LeanLine::PassLineEndAsText(char* out) {
+  return Pass("\r\n", PenMarks{}, ControlPlaces{}, out);
+}
+
 char* LeanLine::Settle(char* out) {
   out_ = out;
   // A sequence the door never finished: the caller gets it as it came.

@@ -104,6 +104,7 @@ class LeanLine {
   // A sequence (ESC and what follows) is read before anything of it goes out.
   enum class Reading { Text, Escape, Csi, PassingCsi, PassingEscape };
 
+  [[gnu::noinline]] char* PassLineEndAsText(char* out);
   void PassAll(std::string_view text, PenMarks marks);
   void PassKnown(std::string_view text, PenMarks marks, const std::uint16_t* control);
   void TakeLineEnd();
@@ -189,11 +190,15 @@ inline char* LeanLine::Pass(std::string_view text, PenMarks marks, ControlPlaces
   return std::exchange(out_, nullptr);
 }
 
+// Nearly every line end stands outside a sequence and owes the caller no pen: the two bytes
+// alone, as TakeLineEnd puts them then.
 inline char* LeanLine::PassLineEnd(char* out) {
-  if (reading_ != Reading::Text) return Pass("\r\n", PenMarks{}, ControlPlaces{}, out);
-  out_ = out;
-  TakeLineEnd();
-  return std::exchange(out_, nullptr);
+  if (reading_ != Reading::Text || sent_ != wanted_) [[unlikely]]
+    return PassLineEndAsText(out);
+  out[0] = '\r';
+  out[1] = '\n';
+  cleared_ = false;
+  return out + 2;
 }
 
 // A line end: the CR moves the cursor, the LF goes in the pen the door has set.

@@ -404,16 +404,18 @@ TEST(SerialLineEnd, IsSentAsTheTextOfItsCrAndLf) {
   struct Before {
     const char* name;
     std::string text;
+    std::vector<PenMark> marks;  // the door's colour codes in it
     bool hangUp = false;
   };
   const std::vector<Before> befores = {
-      {"nothing", ""},
-      {"a colour not yet sent", "ab\x1b[1;31m"},
-      {"a colour sent", "\x1b[0;1;32mxy"},
-      {"an unfinished sequence", "a\x1b[1;"},
-      {"an escape alone", "a\x1b"},
-      {"a clear", "\x1b[2J\x1b[H"},
-      {"a hang-up", "ab", true},
+      {"nothing", "", {}},
+      {"a marked colour not yet sent", "ab\x1b[0;1;31m", {{2, 9, 0x0C}}},
+      {"a marked colour sent", "\x1b[0;1;31mab", {{0, 9, 0x0C}}},
+      {"a colour code of the file's", "\x1b[0;1;32mxy", {}},
+      {"an unfinished sequence", "a\x1b[1;", {}},
+      {"an escape alone", "a\x1b", {}},
+      {"a clear", "\x1b[2J\x1b[H", {}},
+      {"a hang-up", "ab", {}, true},
   };
   // What follows the line end shows the state it left: the pen, the clear, the sequence.
   const std::string after = "\x1b[1;31m\x1b[2J\x1b[Hz\r\n";
@@ -428,7 +430,7 @@ TEST(SerialLineEnd, IsSentAsTheTextOfItsCrAndLf) {
         FakeLine byText(settings, /*serialTty=*/false);
         FakeLine byLineEnd(settings, /*serialTty=*/false);
         for (FakeLine* f : {&byText, &byLineEnd}) {
-          f->line->SendText(b.text);
+          f->line->SendText(b.text, b.marks);
           if (b.hangUp) {
             f->state->hangUp = true;
             f->line->CarrierPresent();
