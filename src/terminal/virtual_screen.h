@@ -172,15 +172,23 @@ class VirtualScreen {
 };
 
 // The characters of a piece of a row and its attribute. Most pieces of ANSI art are a few
-// characters long: up to 16 are placed by overlapping words, without a call.
+// characters long: up to 16 are placed by overlapping words.
 inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
                                     std::string_view glyphs, std::uint8_t attr) {
   const std::size_t n = glyphs.size();
   const char* from = glyphs.data();
   const std::uint64_t fill = 0x0101010101010101ULL * attr;
-  if (n == 0 || n > 16) {
-    std::memcpy(chars, from, n);
-    std::memset(attrs, attr, n);
+  if (n > 16) {
+    // A longer piece (a line of plain text) in blocks of 16, the last one overlapping the one
+    // before: a piece within a row is a few blocks, without a call.
+    std::uint8_t fills[16];
+    std::memset(fills, attr, sizeof fills);
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+      std::memcpy(chars + i, from + i, 16);
+      std::memcpy(attrs + i, fills, 16);
+    }
+    std::memcpy(chars + n - 16, from + n - 16, 16);
+    std::memcpy(attrs + n - 16, fills, 16);
   } else if (n >= 8) {
     std::memcpy(chars, from, 8);
     std::memcpy(chars + n - 8, from + n - 8, 8);
@@ -191,7 +199,7 @@ inline void VirtualScreen::PutCells(std::uint8_t* chars, std::uint8_t* attrs,
     std::memcpy(chars + n - 4, from + n - 4, 4);
     std::memcpy(attrs, &fill, 4);
     std::memcpy(attrs + n - 4, &fill, 4);
-  } else {  // 1 to 3: the first, the middle and the last
+  } else if (n > 0) {  // 1 to 3: the first, the middle and the last
     chars[0] = static_cast<std::uint8_t>(from[0]);
     chars[n / 2] = static_cast<std::uint8_t>(from[n / 2]);
     chars[n - 1] = static_cast<std::uint8_t>(from[n - 1]);
