@@ -63,6 +63,22 @@ bool AllBlank(const qg::VirtualScreen& screen) {
   return true;
 }
 
+// A screen and the device that writes on it. Without cells they are dropped before the window
+// is set, as the console drops them at its set-up.
+struct Screen {
+  static constexpr bool kCells = true;
+  static constexpr bool kNoCells = false;
+  Screen(int rows, int top, int bottom, bool cells, bool monochrome)
+      : screen(rows), device(screen) {
+    if (!cells) screen.DropCells();
+    screen.SetWindow(top, bottom);
+    if (cells) screen.ClearDirty();
+    device.monochrome = monochrome;
+  }
+  qg::VirtualScreen screen;
+  qg::ConsoleDevice device;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,83 +88,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int top = 1 + data[1] % rows;
   const int bottom = top + (data[1] / 4) % (rows - top + 1);
   const int chunk = 1 + data[2] % 64;
-  qg::VirtualScreen screen(rows);
-  screen.SetWindow(top, bottom);
-  screen.ClearDirty();
-  qg::ConsoleDevice device(screen);
-  device.monochrome = (data[2] & 0x80) != 0;
-  qg::VirtualScreen byteScreen(rows);
-  byteScreen.SetWindow(top, bottom);
-  byteScreen.ClearDirty();
-  qg::ConsoleDevice byteDevice(byteScreen);
-  byteDevice.monochrome = device.monochrome;
-  qg::VirtualScreen markedScreen(rows);
-  markedScreen.SetWindow(top, bottom);
-  markedScreen.ClearDirty();
-  qg::ConsoleDevice markedDevice(markedScreen);
-  markedDevice.monochrome = device.monochrome;
-  // Cells dropped before the window is set, as the console drops them at its set-up.
-  qg::VirtualScreen bareScreen(rows);
-  bareScreen.DropCells();
-  bareScreen.SetWindow(top, bottom);
-  qg::ConsoleDevice bareDevice(bareScreen);
-  bareDevice.monochrome = device.monochrome;
-  qg::VirtualScreen bareMarkedScreen(rows);
-  bareMarkedScreen.DropCells();
-  bareMarkedScreen.SetWindow(top, bottom);
-  qg::ConsoleDevice bareMarkedDevice(bareMarkedScreen);
-  bareMarkedDevice.monochrome = device.monochrome;
+  const bool monochrome = (data[2] & 0x80) != 0;
+  Screen whole(rows, top, bottom, Screen::kCells, monochrome);
+  Screen bytes(rows, top, bottom, Screen::kCells, monochrome);
+  Screen marked(rows, top, bottom, Screen::kCells, monochrome);
+  Screen bare(rows, top, bottom, Screen::kNoCells, monochrome);
+  Screen bareMarked(rows, top, bottom, Screen::kNoCells, monochrome);
   // The same marked writes with the places of their controls, with cells and without.
-  qg::VirtualScreen placedScreen(rows);
-  placedScreen.SetWindow(top, bottom);
-  placedScreen.ClearDirty();
-  qg::ConsoleDevice placedDevice(placedScreen);
-  placedDevice.monochrome = device.monochrome;
-  qg::VirtualScreen barePlacedScreen(rows);
-  barePlacedScreen.DropCells();
-  barePlacedScreen.SetWindow(top, bottom);
-  qg::ConsoleDevice barePlacedDevice(barePlacedScreen);
-  barePlacedDevice.monochrome = device.monochrome;
-  const fuzzing::MarkedCodes marked =
+  Screen placed(rows, top, bottom, Screen::kCells, monochrome);
+  Screen barePlaced(rows, top, bottom, Screen::kNoCells, monochrome);
+  qg::VirtualScreen& screen = whole.screen;
+  qg::ConsoleDevice& device = whole.device;
+  const fuzzing::MarkedCodes codes =
       fuzzing::WithMarkedCodes({reinterpret_cast<const char*>(data + 3), size - 3});
-  std::string_view rest = marked.text;
+  std::string_view rest = codes.text;
   while (!rest.empty()) {
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(chunk), rest.size());
     device.Write(rest.substr(0, n));
-    const std::size_t at = marked.text.size() - rest.size();
-    markedDevice.Write(rest.substr(0, n), fuzzing::MarksWithin(marked.marks, at, n));
-    bareDevice.Write(rest.substr(0, n));
-    bareMarkedDevice.Write(rest.substr(0, n), fuzzing::MarksWithin(marked.marks, at, n));
-    const std::vector<qg::PenMark> within = fuzzing::MarksWithin(marked.marks, at, n);
+    const std::size_t at = codes.text.size() - rest.size();
+    marked.device.Write(rest.substr(0, n), fuzzing::MarksWithin(codes.marks, at, n));
+    bare.device.Write(rest.substr(0, n));
+    bareMarked.device.Write(rest.substr(0, n), fuzzing::MarksWithin(codes.marks, at, n));
+    const std::vector<qg::PenMark> within = fuzzing::MarksWithin(codes.marks, at, n);
     const std::vector<std::uint16_t> places = qg::test::ControlPlacesOf(rest.substr(0, n), within);
-    placedDevice.Write(rest.substr(0, n), within, qg::ControlPlaces::Known(places.data()));
-    barePlacedDevice.Write(rest.substr(0, n), within, qg::ControlPlaces::Known(places.data()));
-    for (std::size_t i = 0; i < n; ++i) byteDevice.Write(rest.substr(i, 1));
+    placed.device.Write(rest.substr(0, n), within, qg::ControlPlaces::Known(places.data()));
+    barePlaced.device.Write(rest.substr(0, n), within, qg::ControlPlaces::Known(places.data()));
+    for (std::size_t i = 0; i < n; ++i) bytes.device.Write(rest.substr(i, 1));
     rest.remove_prefix(n);
     CheckCursor(screen);
-    // After every write the same cursor and attribute; the cells, once all is written.
-    if (!SameCursors(screen, byteScreen) || device.cursorMoved != byteDevice.cursorMoved)
-      std::abort();
-    if (!SameCursors(screen, markedScreen) || device.cursorMoved != markedDevice.cursorMoved)
-      std::abort();
-    if (!SameReadings(screen, bareScreen) || device.cursorMoved != bareDevice.cursorMoved)
-      std::abort();
-    if (!SameReadings(screen, bareMarkedScreen) ||
-        device.cursorMoved != bareMarkedDevice.cursorMoved)
-      std::abort();
-    if (!SameCursors(screen, placedScreen) || device.cursorMoved != placedDevice.cursorMoved)
-      std::abort();
-    if (!SameReadings(screen, barePlacedScreen) ||
-        device.cursorMoved != barePlacedDevice.cursorMoved)
-      std::abort();
+    // After every write the same cursor and attribute, and all the door reads back of a screen
+    // without cells; the cells, once all is written.
+    for (const Screen* kept : {&bytes, &marked, &placed})
+      if (!SameCursors(screen, kept->screen) || device.cursorMoved != kept->device.cursorMoved)
+        std::abort();
+    for (const Screen* dropped : {&bare, &bareMarked, &barePlaced})
+      if (!SameReadings(screen, dropped->screen) ||
+          device.cursorMoved != dropped->device.cursorMoved)
+        std::abort();
   }
   const int bells = screen.TakeBells();
-  if (bells != bareScreen.TakeBells() || bells != bareMarkedScreen.TakeBells()) std::abort();
-  if (bells != placedScreen.TakeBells() || bells != barePlacedScreen.TakeBells()) std::abort();
-  if (!AllBlank(bareScreen) || !AllBlank(bareMarkedScreen) || !AllBlank(barePlacedScreen))
-    std::abort();
-  if (!SameCells(screen, byteScreen) || !SameCells(screen, markedScreen) ||
-      !SameCells(screen, placedScreen))
-    std::abort();
+  for (Screen* other : {&bytes, &marked, &placed, &bare, &bareMarked, &barePlaced})
+    if (other->screen.TakeBells() != bells) std::abort();
+  for (const Screen* dropped : {&bare, &bareMarked, &barePlaced})
+    if (!AllBlank(dropped->screen)) std::abort();
+  for (const Screen* kept : {&bytes, &marked, &placed})
+    if (!SameCells(screen, kept->screen)) std::abort();
   return 0;
 }
