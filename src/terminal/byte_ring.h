@@ -36,19 +36,25 @@ class ByteRing {
   // Stores as many of the n bytes as there is room for, in order, as Put would one by one;
   // the number stored.
   std::size_t PutSpan(const std::uint8_t* p, std::size_t n) {
-    std::size_t stored = 0;
-    while (stored < n && !full()) {
-      const std::size_t toEnd = kSize - writePos_ + 1;
-      const std::size_t room = kSize - count_;
-      std::size_t piece = n - stored;
-      if (piece > toEnd) piece = toEnd;
-      if (piece > room) piece = room;
-      std::memcpy(&bytes_[writePos_ - 1], p + stored, piece);
-      writePos_ = static_cast<std::uint16_t>((writePos_ - 1 + piece) % kSize + 1);
-      count_ = static_cast<std::uint16_t>(count_ + piece);
-      stored += piece;
+    const std::size_t room = kSize - count_;
+    if (n > room) n = room;
+    if (n > 0) PutAll(p, n);
+    return n;
+  }
+  // Stores all n bytes, as PutSpan would; there must be room for them (n at most kSize minus
+  // the count). At most two copies, one on each side of the wrap.
+  void PutAll(const std::uint8_t* p, std::size_t n) {
+    const std::size_t at = writePos_ - 1u;
+    const std::size_t toEnd = kSize - at;
+    if (n < toEnd) {
+      std::memcpy(&bytes_[at], p, n);
+      writePos_ = static_cast<std::uint16_t>(writePos_ + n);
+    } else {
+      std::memcpy(&bytes_[at], p, toEnd);
+      std::memcpy(&bytes_[0], p + toEnd, n - toEnd);
+      writePos_ = static_cast<std::uint16_t>(n - toEnd + 1);
     }
-    return stored;
+    count_ = static_cast<std::uint16_t>(count_ + n);
   }
   // Takes the oldest byte; the ring must not be empty.
   std::uint8_t Take() {

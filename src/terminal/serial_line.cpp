@@ -276,13 +276,19 @@ void SerialLine::SendText(std::string_view text, PenMarks marks, ControlPlaces c
 }
 
 void SerialLine::SendLineEnd() {
-  if (lean_ && settings_.serialBios && HasLine() && !hungUp_) {
-    pauseChar_ = kCtrlS;
+  if (!lean_ || !HasLine() || hungUp_) {
+    SendText("\r\n");
+    return;
+  }
+  pauseChar_ = kCtrlS;
+  if (settings_.serialBios) {
     stage_.Commit(lean_->PassLineEnd(stage_.Room(LeanLine::RoomFor(2))));
     if (stage_.size() >= kDirectStageSize) FlushStage();
     return;
   }
-  SendText("\r\n");
+  leanOut_.clear();
+  leanOut_.Commit(lean_->PassLineEnd(leanOut_.Room(LeanLine::RoomFor(2))));
+  SendBytes(leanOut_.view());
 }
 
 void SerialLine::SendBytes(std::string_view text) {
@@ -294,6 +300,12 @@ void SerialLine::SendBytes(std::string_view text) {
     }
     stage_.Append(text);
     if (stage_.size() >= kDirectStageSize) FlushStage();
+    return;
+  }
+  // Staged text that leaves the ring below the mark at which it moves to the line: the pieces
+  // below would store it whole, without a wait or a move, so it goes in at once.
+  if (Staging() && !hungUp_ && tx_.count() + text.size() < kRingStageSize) {
+    tx_.PutAll(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     return;
   }
   // One byte (a line end's CR or LF, an echoed key) with room for it below the high-water

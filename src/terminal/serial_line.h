@@ -78,8 +78,7 @@ class SerialLine {
   void SendText(std::string_view text, PenMarks marks) { SendText(text, marks, ControlPlaces{}); }
   // The same; the lean line need not look for the controls whose places are known.
   void SendText(std::string_view text, PenMarks marks, ControlPlaces controls);
-  // SendText of a line's CR LF: the direct driver's lean stage takes it without the look at a
-  // whole text.
+  // SendText of a line's CR LF: the lean line takes it without the look at a whole text.
   void SendLineEnd();
   // Whether text sent now stays on the stage: nothing is written, read or waited for, so that
   // nothing the caller sends and no hang-up can be met while it is sent. True when nothing

@@ -131,6 +131,68 @@ TEST(SerialLineRing, LongTextGoesInPiecesAndNeverOverflows) {
   EXPECT_EQ(f.state->output, std::string(2700, 'a') + std::string(600, 'b'));
 }
 
+// ---- collected output in the ring ----
+
+// While output is collected the ring holds what is sent until it reaches 2600 bytes, then moves
+// it to the line; a text that crosses the ring's end keeps its order. The write position is
+// placed first by sending and draining bytes outside the collection.
+struct StagedCase {
+  const char* name;
+  std::size_t writePosBefore;  // bytes sent and written out before collecting
+  std::vector<std::size_t> texts;
+  std::size_t writtenWhileCollecting;
+  int writesWhileCollecting;
+  int countAfter;
+};
+void PrintTo(const StagedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StagedRing : public ::testing::TestWithParam<StagedCase> {};
+
+TEST_P(StagedRing, HoldsTextBelowTheStageMarkAndMovesItThere) {
+  const StagedCase& c = GetParam();
+  FakeLine f;
+  for (std::size_t left = c.writePosBefore; left > 0;) {
+    std::size_t k = left < 255 ? left : 255;
+    f.line->SendText(std::string(k, '-'));
+    left -= k;
+  }
+  ASSERT_EQ(f.line->txCount(), 0);
+  const std::string before = f.state->output;
+  const int writesBefore = f.state->writeCalls;
+
+  std::string sent;
+  {
+    CollectedOutput collected(*f.line);
+    char c0 = 'a';
+    for (std::size_t n : c.texts) {
+      std::string text;
+      for (std::size_t i = 0; i < n; ++i) text.push_back(static_cast<char>(c0 + i % 23));
+      f.line->SendText(text);
+      sent += text;
+      ++c0;
+    }
+    EXPECT_EQ(f.state->output.size() - before.size(), c.writtenWhileCollecting);
+    EXPECT_EQ(f.state->writeCalls - writesBefore, c.writesWhileCollecting);
+    EXPECT_EQ(f.line->txCount(), c.countAfter);
+  }
+  f.line->WaitSent();
+  EXPECT_EQ(f.state->output, before + sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ring, StagedRing,
+    ::testing::Values(
+        StagedCase{"BelowTheMarkNothingIsWritten", 0, {2000, 599}, 0, 0, 2599},
+        StagedCase{"ReachingTheMarkWritesTheRing", 0, {2000, 600}, 2600, 1, 0},
+        StagedCase{"ALongTextMovesAtTheMarkBetweenItsPieces", 0, {2500, 300}, 2755, 1, 45},
+        StagedCase{"ATextEndingAtTheRingsEnd", 2990, {10, 5}, 0, 0, 15},
+        StagedCase{"ATextAcrossTheRingsEnd", 2990, {4, 20, 1}, 0, 0, 25},
+        StagedCase{"ATextAcrossTheRingsEndUpToTheMark", 2000, {1999, 800}, 2764, 1, 35},
+        StagedCase{"OneByteBelowTheMark", 2999, {2598, 1, 1}, 2600, 1, 0}),
+    test::CaseName());
+
 // ---- pause, cancel ----
 
 TEST(SerialLineRing, PauseHoldsOutputUntilAnyByteWhichIsDropped) {
