@@ -56,6 +56,29 @@ class ByteRing {
     }
     count_ = static_cast<std::uint16_t>(count_ + n);
   }
+  // Where up to n bytes can be written in place at the write position, in one piece and without
+  // touching the held bytes; nullptr when there is no such piece. While the held bytes do not
+  // wrap, the piece may run past the end of the ring into the spare room behind it. What is
+  // written there is held only once Commit takes it.
+  std::uint8_t* Room(std::size_t n) {
+    const std::size_t at = writePos_ - 1u;
+    const std::size_t heldEnd = std::size_t{readPos_} - 1u + count_;
+    const std::size_t piece = heldEnd < kSize ? kSize + kSpare - at : kSize - count_;
+    return n <= piece ? &bytes_[at] : nullptr;
+  }
+  // Holds the n bytes written at Room, as PutSpan would have stored them (n at most kSize minus
+  // the count): what ran past the end of the ring moves to its front.
+  void Commit(std::size_t n) {
+    const std::size_t end = writePos_ - 1u + n;
+    if (end < kSize) {
+      writePos_ = static_cast<std::uint16_t>(end + 1);
+    } else {
+      const std::size_t over = end - kSize;
+      if (over > 0) std::memcpy(&bytes_[0], &bytes_[kSize], over);
+      writePos_ = static_cast<std::uint16_t>(over + 1);
+    }
+    count_ = static_cast<std::uint16_t>(count_ + n);
+  }
   // Takes the oldest byte; the ring must not be empty.
   std::uint8_t Take() {
     std::uint8_t b = bytes_[readPos_ - 1];
@@ -88,7 +111,10 @@ class ByteRing {
  private:
   static std::uint16_t Next(std::uint16_t pos) { return pos == kSize ? 1 : pos + 1; }
 
-  std::array<std::uint8_t, kSize> bytes_{};
+  // Room behind the ring for a piece written in place that runs past its end.
+  static constexpr std::size_t kSpare = 8192;
+
+  std::array<std::uint8_t, kSize + kSpare> bytes_{};
   std::uint16_t writePos_ = 0;  // zero at program start; a port selection resets to 1
   std::uint16_t readPos_ = 0;
   std::uint16_t count_ = 0;

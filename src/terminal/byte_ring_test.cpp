@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace qg {
@@ -84,6 +85,58 @@ TEST(ByteRing, PutSpanStoresAsPutDoesAcrossTheWrapAndStopsWhenFull) {
     EXPECT_EQ(spanned.count(), bytewise.count());
     EXPECT_EQ(spanned.writePos(), bytewise.writePos());
     while (!bytewise.empty()) ASSERT_EQ(spanned.Take(), bytewise.Take());
+  }
+}
+
+}  // namespace
+}  // namespace qg
+
+namespace qg {
+namespace {
+
+// Writing in place: the piece Room gives never reaches a held byte, and Commit holds what was
+// written as Put would have stored it, across the end of the ring too.
+TEST(ByteRing, RoomAndCommitStoreAsPutDoesWithoutTouchingHeldBytes) {
+  struct Case {
+    std::size_t before;  // bytes put and taken first, to place the write position
+    std::size_t held;    // bytes left in the ring before the piece
+    std::size_t asked;   // room asked for
+    bool given;
+    std::size_t written;  // bytes committed, when given
+  };
+  for (Case c : {Case{0, 0, 10, true, 10}, Case{2995, 0, 10, true, 10},
+                 Case{2990, 5, 8197, true, 2995}, Case{2990, 5, 8198, false, 0},
+                 Case{1500, 1600, 1400, true, 1400}, Case{1500, 1600, 1401, false, 0},
+                 Case{2000, 1000, 2000, true, 7}, Case{2000, 1000, 2001, false, 0},
+                 Case{0, 3000, 1, false, 0}, Case{2999, 1, 200, true, 200}}) {
+    ByteRing bytewise, inPlace;
+    bytewise.Reset();
+    inPlace.Reset();
+    for (std::size_t i = 0; i < c.before; ++i) {
+      bytewise.Put(0);
+      bytewise.Take();
+      inPlace.Put(0);
+      inPlace.Take();
+    }
+    for (std::size_t i = 0; i < c.held; ++i) {
+      bytewise.Put(static_cast<std::uint8_t>(i));
+      inPlace.Put(static_cast<std::uint8_t>(i));
+    }
+    ASSERT_EQ(inPlace.count(), c.held);
+    std::uint8_t* at = inPlace.Room(c.asked);
+    ASSERT_EQ(at != nullptr, c.given) << c.before << "+" << c.held;
+    if (at != nullptr) {
+      // The whole piece is scribbled on before the bytes that count are written.
+      std::memset(at, 0xEE, c.asked);
+      for (std::size_t i = 0; i < c.written; ++i) {
+        at[i] = static_cast<std::uint8_t>(100 + i);
+        bytewise.Put(static_cast<std::uint8_t>(100 + i));
+      }
+      inPlace.Commit(c.written);
+    }
+    EXPECT_EQ(inPlace.count(), bytewise.count()) << c.before << "+" << c.held;
+    EXPECT_EQ(inPlace.writePos(), bytewise.writePos()) << c.before << "+" << c.held;
+    while (!bytewise.empty()) ASSERT_EQ(inPlace.Take(), bytewise.Take()) << c.before;
   }
 }
 

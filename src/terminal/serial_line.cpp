@@ -270,8 +270,29 @@ void SerialLine::SendText(std::string_view text, PenMarks marks, ControlPlaces c
     if (stage_.size() >= kDirectStageSize) FlushStage();
     return;
   }
+  if (char* at = RingRoom(room)) {
+    PassedInRing(at, lean_->Pass(text, marks, controls, at));
+    return;
+  }
   leanOut_.clear();
   leanOut_.Commit(lean_->Pass(text, marks, controls, leanOut_.Room(room)));
+  SendBytes(leanOut_.view());
+}
+
+char* SerialLine::RingRoom(std::size_t n) {
+  return reinterpret_cast<char*>(tx_.Room(n));
+}
+
+void SerialLine::PassedInRing(char* at, const char* end) {
+  const auto n = static_cast<std::size_t>(end - at);
+  // As SendBytes would take it: below the move mark the ring holds it as it stands.
+  if (tx_.count() + n < kRingStageSize) {
+    tx_.Commit(n);
+    return;
+  }
+  // Otherwise in pieces, with the moves to the line and the waits between them.
+  leanOut_.clear();
+  leanOut_.Append({at, n});
   SendBytes(leanOut_.view());
 }
 
@@ -284,6 +305,10 @@ void SerialLine::SendLineEnd() {
   if (settings_.serialBios) {
     stage_.Commit(lean_->PassLineEnd(stage_.Room(LeanLine::RoomFor(2))));
     if (stage_.size() >= kDirectStageSize) FlushStage();
+    return;
+  }
+  if (char* at = RingRoom(LeanLine::RoomFor(2))) {
+    PassedInRing(at, lean_->PassLineEnd(at));
     return;
   }
   leanOut_.clear();

@@ -167,6 +167,11 @@ class SerialLine {
   // received bytes only when a look is due.
   void Kick();
   void SendBytes(std::string_view bytes);
+  // Where the lean line can write up to n bytes straight into the transmit ring; nullptr when
+  // the ring has no such piece free.
+  char* RingRoom(std::size_t n);
+  // The lean line wrote [at, end) at RingRoom: held, or sent as SendBytes sends a text.
+  void PassedInRing(char* at, const char* end);
   void SendDirect(std::string_view text);
   void FlushStage();
   void PollDirect();
@@ -195,7 +200,8 @@ class SerialLine {
   // and the stage while it is written.
   OutBytes stage_;
   OutBytes flushing_;
-  // The lean line's filter, and what it lets through of one text on its way to the ring.
+  // The lean line's filter, and what it lets through of one text on its way to the ring when
+  // the ring has no room for it in place.
   std::optional<LeanLine> lean_;
   OutBytes leanOut_;
 };

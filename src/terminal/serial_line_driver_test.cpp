@@ -193,6 +193,105 @@ INSTANTIATE_TEST_SUITE_P(
         StagedCase{"OneByteBelowTheMark", 2999, {2598, 1, 1}, 2600, 1, 0}),
     test::CaseName());
 
+// The lean line on the ring driver writes what it lets through straight into the ring where
+// it can. What reaches the caller must be what the lean line makes of the same texts taken one
+// by one through a buffer, and the ring must still move to the line exactly when it reaches
+// 2600 bytes: near the ring's end, with held bytes that wrap, and with texts that cross the mark.
+struct LeanRingCase {
+  const char* name;
+  std::size_t writePosBefore;
+  std::vector<std::size_t> texts;  // lengths; 0 is a line end
+};
+void PrintTo(const LeanRingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Text with colour codes, some repeated, some cut off at the text's end.
+std::string ColouredText(std::size_t n, std::size_t seed) {
+  static const char* const kCodes[] = {"\x1b[0;1;33m", "\x1b[0;1;33m", "\x1b[44m", "\x1b[0m"};
+  std::string text;
+  for (std::size_t i = 0; text.size() < n; ++i) {
+    if ((i + seed) % 9 == 0) {
+      text += kCodes[(i / 9 + seed) % 4];
+    } else {
+      text.push_back(static_cast<char>('A' + (i + seed) % 26));
+    }
+  }
+  text.resize(n);
+  return text;
+}
+
+class LeanRing : public ::testing::TestWithParam<LeanRingCase> {};
+
+TEST_P(LeanRing, SendsWhatTheLeanLineMakesAndMovesTheRingAtTheMark) {
+  const LeanRingCase& c = GetParam();
+  LineSettings settings;
+  settings.lean = true;
+  FakeLine f(settings);
+  LeanLine reference;
+  std::string expected;
+  auto referencePass = [&](std::string_view text) {
+    std::string room(LeanLine::RoomFor(text.size()), '\0');
+    char* end = reference.Pass(text, PenMarks{}, ControlPlaces{}, room.data());
+    std::string passed(room.data(), end);
+    expected += passed;
+    return passed.size();
+  };
+  for (std::size_t left = c.writePosBefore; left > 0;) {
+    std::size_t k = left < 255 ? left : 255;
+    const std::string text(k, '-');
+    referencePass(text);
+    f.line->SendText(text);
+    f.line->FlushOutput();
+    left -= k;
+  }
+  ASSERT_EQ(f.line->txCount(), 0);
+  ASSERT_EQ(f.state->output, expected);
+
+  {
+    CollectedOutput collected(*f.line);
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      const std::size_t held = f.line->txCount();
+      const int writes = f.state->writeCalls;
+      std::size_t passed = 0;
+      if (c.texts[i] == 0) {
+        passed = referencePass("\r\n");
+        f.line->SendLineEnd();
+      } else {
+        const std::string text = ColouredText(c.texts[i], i);
+        passed = referencePass(text);
+        f.line->SendText(text);
+      }
+      if (held + passed < SerialLine::kRingStageSize) {
+        EXPECT_EQ(f.state->writeCalls, writes) << "text " << i;
+        EXPECT_EQ(f.line->txCount(), held + passed) << "text " << i;
+      } else {
+        EXPECT_GT(f.state->writeCalls, writes) << "text " << i;
+      }
+      ASSERT_EQ(f.state->output + std::string(f.line->txCount(), '?'),
+                expected.substr(0, f.state->output.size()) +
+                    std::string(expected.size() - f.state->output.size(), '?'))
+          << "text " << i;
+    }
+  }
+  f.line->WaitSent();
+  EXPECT_EQ(f.state->output, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ring, LeanRing,
+    ::testing::Values(
+        LeanRingCase{"LinesFromTheStart", 0, {70, 0, 73, 0, 1, 0, 0, 200, 0}},
+        LeanRingCase{"LinesAcrossTheRingsEnd", 2950, {30, 0, 40, 0, 80, 0}},
+        LeanRingCase{"HeldBytesThatWrap", 2990, {250, 250, 250, 250, 250, 250, 250, 250, 100, 0}},
+        LeanRingCase{
+            "LinesUpToTheMark", 100, {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 60,  0,   80,  0,   90,  0,   100, 0,   70,  0}},
+        LeanRingCase{"ALongTextAcrossTheMark", 0, {400, 400, 400, 400, 400, 400, 400, 400, 0}},
+        LeanRingCase{"TextsLongerThanTheRing", 1000, {2000, 700, 0, 3000, 0}},
+        LeanRingCase{"ManyLineEnds", 2998, {0, 0, 0, 0, 5, 0, 0}}),
+    test::CaseName());
+
 // ---- pause, cancel ----
 
 TEST(SerialLineRing, PauseHoldsOutputUntilAnyByteWhichIsDropped) {
