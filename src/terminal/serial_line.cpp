@@ -255,6 +255,28 @@ void SerialLine::WaitSent() {
 
 // ---- sending ----
 
+inline char* SerialLine::RingRoom(std::size_t n) {
+  return reinterpret_cast<char*>(tx_.Room(n));
+}
+
+inline void SerialLine::PassedInRing(char* at, const char* end) {
+  const auto n = static_cast<std::size_t>(end - at);
+  // As SendBytes would take it: below the move mark the ring holds it as it stands.
+  if (tx_.count() + n < kRingStageSize) [[likely]] {
+    tx_.Commit(n);
+    return;
+  }
+  SendPassedFromRing(at, n);
+}
+
+void SerialLine::SendPassedFromRing(const char* at, std::size_t n) {
+  // In pieces, with the moves to the line and the waits between them, from a copy: the
+  // pieces are stored where the lean line wrote.
+  leanOut_.clear();
+  leanOut_.Append({at, n});
+  SendBytes(leanOut_.view());
+}
+
 void SerialLine::SendText(std::string_view text, PenMarks marks, ControlPlaces controls) {
   pauseChar_ = kCtrlS;
   if (!HasLine() || hungUp_) return;
@@ -276,23 +298,6 @@ void SerialLine::SendText(std::string_view text, PenMarks marks, ControlPlaces c
   }
   leanOut_.clear();
   leanOut_.Commit(lean_->Pass(text, marks, controls, leanOut_.Room(room)));
-  SendBytes(leanOut_.view());
-}
-
-char* SerialLine::RingRoom(std::size_t n) {
-  return reinterpret_cast<char*>(tx_.Room(n));
-}
-
-void SerialLine::PassedInRing(char* at, const char* end) {
-  const auto n = static_cast<std::size_t>(end - at);
-  // As SendBytes would take it: below the move mark the ring holds it as it stands.
-  if (tx_.count() + n < kRingStageSize) {
-    tx_.Commit(n);
-    return;
-  }
-  // Otherwise in pieces, with the moves to the line and the waits between them.
-  leanOut_.clear();
-  leanOut_.Append({at, n});
   SendBytes(leanOut_.view());
 }
 

@@ -172,6 +172,7 @@ class SerialLine {
   char* RingRoom(std::size_t n);
   // The lean line wrote [at, end) at RingRoom: held, or sent as SendBytes sends a text.
   void PassedInRing(char* at, const char* end);
+  [[gnu::noinline]] void SendPassedFromRing(const char* at, std::size_t n);
   void SendDirect(std::string_view text);
   void FlushStage();
   void PollDirect();
