@@ -377,8 +377,9 @@ bool DoorLayer::LocalMode() {
   return values_.localMode;
 }
 
+// The three hooks called directly (the layer is final), not through the table as by default.
 HostHooks::LineEndRoutes DoorLayer::LineEndRoutesNow() {
-  return {values_.localMode, capture_.isOpen(), info_.Get(DoorInfo::kDisplayOn)};
+  return {LocalMode(), CaptureOpen(), DisplayOn()};
 }
 
 std::string DoorLayer::LanguageExt() {
