@@ -94,6 +94,7 @@ struct ProcessPlan {
   bool drawnScreen = false;   // the node's screen on a second pseudo-terminal (stdin/stdout)
   std::string marker;         // a text whose first appearance on the line is timed
   std::vector<Step> script;   // the caller's answers, in order
+  bool keepLine = false;      // everything the line showed is kept in the result, not its end
   // When set, the line is hung up this long after the marker (the idle figure).
   std::optional<Seconds> hangUpAfterMarker;
   // A process still running this long after its start is stopped (a script that no longer
@@ -254,7 +255,7 @@ class Session {
     }
     Answer();
     // A long display need not be kept; prompts are looked for in what came since the last one.
-    if (next_ == plan_.script.size() && result_.lineText.size() > (1u << 16) &&
+    if (!plan_.keepLine && next_ == plan_.script.size() && result_.lineText.size() > (1u << 16) &&
         (plan_.marker.empty() || result_.markerSeen >= 0)) {
       result_.lineText.erase(0, result_.lineText.size() - 256);
       answeredUpTo_ = 0;

@@ -107,11 +107,19 @@ void ShowDisplayFile(benchmark::State& state) {
   std::size_t doorBytes = 0, catBytes = 0, screenBytes = 0;
   int failures = 0;
   const Board board;
+  // The floor: `cat` of the very bytes the door puts on the line, which the kernel carries at
+  // the same cost per byte whoever writes them.
+  ProcessPlan whole = DoorShowing(board, config, name, drawn);
+  whole.keepLine = true;
+  board.board.dir.Write("WIRE.BIN", RunOne(whole).lineText);
+  std::vector<double> wire;
   for (auto _ : state) {
     const ProcessResult c = RunOne(CatOf(board, name));
     const ProcessResult d = RunOne(DoorShowing(board, config, name, drawn));
+    const ProcessResult w = RunOne(CatOf(board, "WIRE.BIN"));
     cat.push_back(c.wall);
     door.push_back(d.wall);
+    wire.push_back(w.wall);
     catCpu.push_back(c.userCpu + c.systemCpu);
     doorCpu.push_back(d.userCpu + d.systemCpu);
     doorUser.push_back(d.userCpu);
@@ -126,6 +134,9 @@ void ShowDisplayFile(benchmark::State& state) {
   state.counters["door_ms"] = Median(door) * 1e3;
   state.counters["cat_ms"] = Median(cat) * 1e3;
   state.counters["ratio"] = Median(door) / Median(cat);
+  state.counters["wire_cat_ms"] = Median(wire) * 1e3;
+  state.counters["floor_ratio"] = Median(wire) / Median(cat);
+  state.counters["door_over_floor"] = Median(door) / Median(wire);
   // The best round of each: on a machine that other work shares, the time a process takes when
   // nothing gets in its way varies less from run to run than the median does.
   const double doorBest = *std::min_element(door.begin(), door.end());
