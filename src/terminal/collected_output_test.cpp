@@ -30,10 +30,11 @@ struct Line {
   std::shared_ptr<FakeLineState> state = std::make_shared<FakeLineState>();
   std::unique_ptr<SerialLine> line;
 
-  explicit Line(bool serialBios) {
+  explicit Line(bool serialBios, bool lean = false) {
     LineSettings s;
     s.comPort = 1;
     s.serialBios = serialBios;
+    s.lean = lean;
     line = std::make_unique<SerialLine>(s, std::make_unique<FakeLineDevice>(state));
     line->OpenPort();
   }
@@ -140,6 +141,54 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
+
+// A pseudo-terminal hands what it is given on in pieces of 2 KB: the direct driver writes a
+// full stage as whole pieces, and what lies past them goes with the next, on the exact line and
+// on the lean one.
+class CollectedDirect : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CollectedDirect, WritesAFullStageInWholePiecesOfTheLine) {
+  Line l(true, GetParam());
+  SerialLine& line = *l.line;
+  FakeLineState* state = l.state.get();
+  std::string sent;
+  {
+    CollectedOutput collected(line);
+    sent = SendLines(line, 1000);
+  }
+  line.WaitSent();  // the lean line keeps the rest for the door's next wait
+  EXPECT_EQ(state->output, sent);
+  ASSERT_GE(state->writeSizes.size(), 2u);
+  for (std::size_t i = 0; i + 1 < state->writeSizes.size(); ++i)
+    EXPECT_EQ(state->writeSizes[i], SerialLine::kDirectStageSize) << "write " << i;
+  EXPECT_LE(state->writeSizes.back(), SerialLine::kDirectStageSize + 255);
+}
+
+TEST_P(CollectedDirect, AStageTheLineStopsTakingIsLostWhole) {
+  Line l(true, GetParam());
+  SerialLine& line = *l.line;
+  FakeLineState* state = l.state.get();
+  state->writeRoom = 100;  // then nothing within the time-out
+  std::string sent;
+  {
+    CollectedOutput collected(line);
+    sent = SendLines(line, 200);
+    ASSERT_EQ(state->output, sent.substr(0, 100));
+    state->writeRoom = static_cast<std::size_t>(-1);
+    line.SendText("Next");
+  }
+  line.WaitSent();
+  sent += "Next";
+  // The stage that filled is lost from the line's 100th byte to its end, the bytes past the
+  // written part included; what was staged after it arrives.
+  ASSERT_LT(state->output.size(), sent.size());
+  const std::size_t resumed = 100 + sent.size() - state->output.size();
+  EXPECT_GT(resumed, SerialLine::kDirectStageSize);
+  EXPECT_EQ(state->output, sent.substr(0, 100) + sent.substr(resumed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CollectedDirect, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Lean" : "Exact"; });
 
 TEST(CollectedRing, WhatWrapsAtTheRingsEndLeavesInOneWrite) {
   Line l(false);

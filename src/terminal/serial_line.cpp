@@ -289,7 +289,7 @@ void SerialLine::SendText(std::string_view text, PenMarks marks, ControlPlaces c
     // The direct driver stages all the time on the lean line: what the caller needs goes
     // straight onto the stage, as SendBytes would put it there.
     stage_.Commit(lean_->Pass(text, marks, controls, stage_.Room(room)));
-    if (stage_.size() >= kDirectStageSize) FlushStage();
+    if (stage_.size() >= kDirectStageSize) FlushFullStage();
     return;
   }
   if (char* at = RingRoom(room)) {
@@ -309,7 +309,7 @@ void SerialLine::SendLineEnd() {
   pauseChar_ = kCtrlS;
   if (settings_.serialBios) {
     stage_.Commit(lean_->PassLineEnd(stage_.Room(LeanLine::RoomFor(2))));
-    if (stage_.size() >= kDirectStageSize) FlushStage();
+    if (stage_.size() >= kDirectStageSize) FlushFullStage();
     return;
   }
   if (char* at = RingRoom(LeanLine::RoomFor(2))) {
@@ -329,7 +329,7 @@ void SerialLine::SendBytes(std::string_view text) {
       return;
     }
     stage_.Append(text);
-    if (stage_.size() >= kDirectStageSize) FlushStage();
+    if (stage_.size() >= kDirectStageSize) FlushFullStage();
     return;
   }
   // Staged text that leaves the ring below the mark at which it moves to the line: the pieces
@@ -384,20 +384,33 @@ void SerialLine::FlushStage() {
   flushing_.clear();
 }
 
-void SerialLine::SendDirect(std::string_view text) {
+// A pseudo-terminal takes a write in pieces of 2 KB and hands each to its reader on its own: a
+// full stage goes out as whole pieces, and the few bytes past them wait for the next.
+void SerialLine::FlushFullStage() {
+  flushing_.swap(stage_);
+  const std::string_view staged = flushing_.view();
+  // A line that lost the first part (hung up, or took nothing within the time-out) loses the
+  // rest with it, as a whole stage would.
+  if (SendDirect(staged.substr(0, kDirectStageSize)))
+    stage_.Append(staged.substr(kDirectStageSize));
+  flushing_.clear();
+}
+
+bool SerialLine::SendDirect(std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   std::size_t left = text.size();
   while (left > 0) {
     Transfer t = device_->Write(bytes, left);
     if (t.hangUp) {
       LoseCarrier();
-      return;
+      return false;
     }
     bytes += t.bytes;
     left -= t.bytes;
     // A line that takes nothing within the time-out loses the rest of the text.
-    if (left > 0 && t.bytes == 0 && !device_->Wait(true, kDirectSendTimeoutMs)) return;
+    if (left > 0 && t.bytes == 0 && !device_->Wait(true, kDirectSendTimeoutMs)) return false;
   }
+  return true;
 }
 
 // ---- receiving ----

@@ -42,8 +42,9 @@ class SerialLine {
   static constexpr std::uint16_t kRingSize = ByteRing::kSize;  // 3000
   static constexpr std::uint16_t kHighWater = 2700;
   static constexpr std::uint16_t kLowWater = 2400;
-  // While output is collected: the direct driver's stage is written when it holds this much,
-  // the ring driver's transmit ring is moved to the line when it holds this much (below the
+  // While output is collected: the direct driver's stage is written when it holds this much
+  // (this much of it, two whole pieces of a pseudo-terminal's write; the rest waits), the ring
+  // driver's transmit ring is moved to the line when it holds this much (below the
   // high-water mark, so that a line taking everything never makes a send wait).
   static constexpr std::size_t kDirectStageSize = 4096;
   static constexpr std::uint16_t kRingStageSize = 2600;
@@ -173,8 +174,10 @@ class SerialLine {
   // The lean line wrote [at, end) at RingRoom: held, or sent as SendBytes sends a text.
   void PassedInRing(char* at, const char* end);
   [[gnu::noinline]] void SendPassedFromRing(const char* at, std::size_t n);
-  void SendDirect(std::string_view text);
+  // Whether the line took all of it.
+  bool SendDirect(std::string_view text);
   void FlushStage();
+  void FlushFullStage();
   void PollDirect();
 
   LineSettings settings_;

@@ -22,10 +22,11 @@
 namespace qg::testing {
 
 struct FakeLineState {
-  std::string input;   // sent by the peer, not yet read by the door
-  std::string output;  // written by the door
-  int writeCalls = 0;  // writes the door made that moved bytes
-  int readCalls = 0;   // looks the door took at what the peer sent
+  std::string input;                    // sent by the peer, not yet read by the door
+  std::string output;                   // written by the door
+  int writeCalls = 0;                   // writes the door made that moved bytes
+  std::vector<std::size_t> writeSizes;  // the bytes each of them moved
+  int readCalls = 0;                    // looks the door took at what the peer sent
   // The peer sends inputLater once the door has written inputAfter bytes.
   std::size_t inputAfter = static_cast<std::size_t>(-1);
   std::string inputLater;
@@ -70,7 +71,10 @@ class FakeLineDevice final : public LineDevice {
     if (s_->hangUp) return {0, true};
     std::size_t k = std::min(n, s_->writeRoom);
     s_->output.append(reinterpret_cast<const char*>(buf), k);
-    if (k > 0) ++s_->writeCalls;
+    if (k > 0) {
+      ++s_->writeCalls;
+      s_->writeSizes.push_back(k);
+    }
     s_->writeRoom -= k;
     if (s_->output.size() >= s_->inputAfter) {
       s_->input += s_->inputLater;
