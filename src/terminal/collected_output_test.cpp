@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct Driver {
   const char* name;
   bool serialBios;
 };
+void PrintTo(const Driver& d, std::ostream* os) {
+  *os << d.name;
+}
 
 struct Line {
   std::shared_ptr<FakeLineState> state = std::make_shared<FakeLineState>();
@@ -142,27 +146,39 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
     });
 
-// A pseudo-terminal hands what it is given on in pieces of 2 KB: the direct driver writes a
-// full stage as whole pieces, and what lies past them goes with the next, on the exact line and
-// on the lean one.
-class CollectedDirect : public ::testing::TestWithParam<bool> {};
+// A pseudo-terminal hands what it is given on in pieces of 2 KB: a display goes out as whole
+// pieces (the direct driver's full stage is two of them, the ring moves one at a time), and what
+// lies past them goes with the next write, on the exact line and on the lean one.
+class CollectedPieces : public ::testing::TestWithParam<std::tuple<Driver, bool>> {};
 
-TEST_P(CollectedDirect, WritesAFullStageInWholePiecesOfTheLine) {
-  Line l(true, GetParam());
-  SerialLine& line = *l.line;
-  FakeLineState* state = l.state.get();
+TEST_P(CollectedPieces, ADisplayGoesOutInWholePiecesOfTheLine) {
+  const auto [driver, lean] = GetParam();
+  Line l(driver.serialBios, lean);
   std::string sent;
   {
-    CollectedOutput collected(line);
-    sent = SendLines(line, 1000);
+    CollectedOutput collected(*l.line);
+    sent = SendLines(*l.line, 1000);
   }
-  line.WaitSent();  // the lean line keeps the rest for the door's next wait
-  EXPECT_EQ(state->output, sent);
-  ASSERT_GE(state->writeSizes.size(), 2u);
-  for (std::size_t i = 0; i + 1 < state->writeSizes.size(); ++i)
-    EXPECT_EQ(state->writeSizes[i], SerialLine::kDirectStageSize) << "write " << i;
-  EXPECT_LE(state->writeSizes.back(), SerialLine::kDirectStageSize + 255);
+  l.line->WaitSent();  // the lean line keeps the rest for the door's next wait
+  EXPECT_EQ(l.state->output, sent);
+  const std::size_t piece =
+      driver.serialBios ? SerialLine::kDirectStageSize : SerialLine::kLinePiece;
+  const std::vector<std::size_t>& sizes = l.state->writeSizes;
+  ASSERT_GE(sizes.size(), sent.size() / piece);
+  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], piece) << "write " << i;
+  EXPECT_LE(sizes.back(), piece + 255);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, CollectedPieces,
+                         ::testing::Combine(::testing::Values(Driver{"Ring", false},
+                                                              Driver{"Direct", true}),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Lean" : "Exact");
+                         });
+
+class CollectedDirect : public ::testing::TestWithParam<bool> {};
 
 TEST_P(CollectedDirect, AStageTheLineStopsTakingIsLostWhole) {
   Line l(true, GetParam());

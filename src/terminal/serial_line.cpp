@@ -192,11 +192,14 @@ void SerialLine::TransmitAvailable() {
       piece = wrapped_.data();
       length = static_cast<std::uint16_t>(length + second);
     }
+    const auto past = static_cast<std::uint16_t>(length % kLinePiece);
+    if (length >= kLinePiece && past <= mayKeep_)
+      length = static_cast<std::uint16_t>(length - past);
     Transfer t = device_->Write(piece, length);
     tx_.Consume(static_cast<std::uint16_t>(t.bytes));
     writtenSinceLook_ += t.bytes;
     if (t.hangUp) LoseCarrier();
-    if (t.bytes == 0) break;
+    if (t.bytes == 0 || (mayKeep_ > 0 && tx_.count() <= mayKeep_)) break;
   }
   transmitBusy_ = false;
 }
@@ -239,11 +242,22 @@ void SerialLine::WaitForLine(bool forWrite) {
 }
 
 void SerialLine::WaitTxDownTo(std::uint16_t mark) {
+  // Staged output may stay in the ring down to the mark: the line is given whole pieces.
+  const std::uint16_t keptBefore = mayKeep_;
+  if (Staging()) mayKeep_ = mark;
   while (tx_.count() > mark) {
     Kick();
-    if (tx_.count() <= mark || Stalled()) return;
+    if (tx_.count() <= mark || Stalled()) break;
     WaitForLine(true);
   }
+  mayKeep_ = keptBefore;
+}
+
+void SerialLine::KickWholePieces(std::uint16_t mayKeep) {
+  const std::uint16_t keptBefore = mayKeep_;
+  mayKeep_ = mayKeep;
+  Kick();
+  mayKeep_ = keptBefore;
 }
 
 void SerialLine::WaitSent() {
@@ -342,7 +356,11 @@ void SerialLine::SendBytes(std::string_view text) {
   // mark: as the loop below would store it.
   if (text.size() == 1 && !hungUp_ && tx_.count() <= kHighWater) {
     tx_.Put(static_cast<std::uint8_t>(text[0]));
-    if (!Staging() || tx_.count() >= kRingStageSize) Kick();
+    if (!Staging()) {
+      Kick();
+    } else if (tx_.count() >= kRingStageSize) {
+      KickWholePieces(kLinePiece - 1);
+    }
     return;
   }
   // The door sends at most 255 bytes at a time; a longer text goes in pieces of that size so
@@ -352,7 +370,11 @@ void SerialLine::SendBytes(std::string_view text) {
     if (tx_.count() > kHighWater) WaitTxDownTo(kLowWater);
     if (tx_.count() > kHighWater) return;  // stalled without a carrier: the text is lost
     tx_.PutSpan(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
-    if (!Staging() || tx_.count() >= kRingStageSize) Kick();
+    if (!Staging()) {
+      Kick();
+    } else if (tx_.count() >= kRingStageSize) {
+      KickWholePieces(kLinePiece - 1);
+    }
   }
 }
 

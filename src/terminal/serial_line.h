@@ -48,6 +48,9 @@ class SerialLine {
   // high-water mark, so that a line taking everything never makes a send wait).
   static constexpr std::size_t kDirectStageSize = 4096;
   static constexpr std::uint16_t kRingStageSize = 2600;
+  // A pseudo-terminal takes a write in pieces of this size and hands each to its reader on its
+  // own; staged output is written in whole pieces where it can be.
+  static constexpr std::uint16_t kLinePiece = 2048;
 
   // The descriptors "stdio" stands for (standard input and output unless a test says otherwise).
   struct StdioFds {
@@ -164,6 +167,8 @@ class SerialLine {
   bool Stalled();
   void WaitForLine(bool forWrite);
   void WaitTxDownTo(std::uint16_t mark);
+  // Kick, giving the line only whole pieces as long as at most mayKeep bytes stay in the ring.
+  void KickWholePieces(std::uint16_t mayKeep);
   // Moves the transmit ring to the line; while output is staged it looks at the line for
   // received bytes only when a look is due.
   void Kick();
@@ -192,6 +197,8 @@ class SerialLine {
   std::uint8_t pauseChar_ = kCtrlS;
   bool pauseReceived_ = false;
   bool transmitBusy_ = false;
+  // While the ring is moved in whole pieces: how many bytes a move may leave in it (0: all go).
+  std::uint16_t mayKeep_ = 0;
   bool hungUp_ = false;
   bool opened_ = false;
   bool closed_ = false;

@@ -134,7 +134,8 @@ TEST(SerialLineRing, LongTextGoesInPiecesAndNeverOverflows) {
 // ---- collected output in the ring ----
 
 // While output is collected the ring holds what is sent until it reaches 2600 bytes, then moves
-// it to the line; a text that crosses the ring's end keeps its order. The write position is
+// it to the line in whole pieces of 2 KB, the rest staying for the next; a text that crosses the
+// ring's end keeps its order. The write position is
 // placed first by sending and draining bytes outside the collection.
 struct StagedCase {
   const char* name;
@@ -185,12 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
     Ring, StagedRing,
     ::testing::Values(
         StagedCase{"BelowTheMarkNothingIsWritten", 0, {2000, 599}, 0, 0, 2599},
-        StagedCase{"ReachingTheMarkWritesTheRing", 0, {2000, 600}, 2600, 1, 0},
-        StagedCase{"ALongTextMovesAtTheMarkBetweenItsPieces", 0, {2500, 300}, 2755, 1, 45},
+        StagedCase{"ReachingTheMarkWritesTheRing", 0, {2000, 600}, 2048, 1, 552},
+        StagedCase{"ALongTextMovesAtTheMarkBetweenItsPieces", 0, {2500, 300}, 2048, 1, 752},
         StagedCase{"ATextEndingAtTheRingsEnd", 2990, {10, 5}, 0, 0, 15},
         StagedCase{"ATextAcrossTheRingsEnd", 2990, {4, 20, 1}, 0, 0, 25},
-        StagedCase{"ATextAcrossTheRingsEndUpToTheMark", 2000, {1999, 800}, 2764, 1, 35},
-        StagedCase{"OneByteBelowTheMark", 2999, {2598, 1, 1}, 2600, 1, 0}),
+        StagedCase{"ATextAcrossTheRingsEndUpToTheMark", 2000, {1999, 800}, 2048, 1, 751},
+        StagedCase{"OneByteBelowTheMark", 2999, {2598, 1, 1}, 2048, 1, 552}),
     test::CaseName());
 
 // The lean line on the ring driver writes what it lets through straight into the ring where
