@@ -260,6 +260,14 @@ void SerialLine::KickWholePieces(std::uint16_t mayKeep) {
   mayKeep_ = keptBefore;
 }
 
+void SerialLine::MoveAfterPut() {
+  if (!Staging()) {
+    Kick();
+  } else if (tx_.count() >= kRingStageSize) {
+    KickWholePieces(kLinePiece - 1);
+  }
+}
+
 void SerialLine::WaitSent() {
   if (!HasLine()) return;
   FlushOutput();
@@ -356,11 +364,7 @@ void SerialLine::SendBytes(std::string_view text) {
   // mark: as the loop below would store it.
   if (text.size() == 1 && !hungUp_ && tx_.count() <= kHighWater) {
     tx_.Put(static_cast<std::uint8_t>(text[0]));
-    if (!Staging()) {
-      Kick();
-    } else if (tx_.count() >= kRingStageSize) {
-      KickWholePieces(kLinePiece - 1);
-    }
+    MoveAfterPut();
     return;
   }
   // The door sends at most 255 bytes at a time; a longer text goes in pieces of that size so
@@ -370,11 +374,7 @@ void SerialLine::SendBytes(std::string_view text) {
     if (tx_.count() > kHighWater) WaitTxDownTo(kLowWater);
     if (tx_.count() > kHighWater) return;  // stalled without a carrier: the text is lost
     tx_.PutSpan(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size());
-    if (!Staging()) {
-      Kick();
-    } else if (tx_.count() >= kRingStageSize) {
-      KickWholePieces(kLinePiece - 1);
-    }
+    MoveAfterPut();
   }
 }
 

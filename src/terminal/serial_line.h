@@ -169,6 +169,8 @@ class SerialLine {
   void WaitTxDownTo(std::uint16_t mark);
   // Kick, giving the line only whole pieces as long as at most mayKeep bytes stay in the ring.
   void KickWholePieces(std::uint16_t mayKeep);
+  // After a put into the ring: unstaged output moves at once, staged output at the ring's mark.
+  void MoveAfterPut();
   // Moves the transmit ring to the line; while output is staged it looks at the line for
   // received bytes only when a look is due.
   void Kick();
